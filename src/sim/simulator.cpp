@@ -1,0 +1,291 @@
+#include "sim/simulator.h"
+
+#include <charconv>
+#include <utility>
+
+#include "sim/crc16_x25.h"
+#include "sim/fault_injector.h"
+#include "sim/instrument_memory.h"
+#include "sim/output_queue.h"
+
+namespace kor::sim {
+namespace {
+
+// A longer line is no command of ours; it is swallowed up to its CR and answered as unknown.
+constexpr std::size_t kMaxCommandLength = 256;
+
+// Status lines. "SER2" (ask again) comes only from the fault injector.
+constexpr const char* kOk = "SER0";
+constexpr const char* kUnknownCommand = "SER1";
+constexpr const char* kRepeat = "SER2";
+constexpr const char* kBadArgument = "SER3";
+// Closes the "MRA" list: its characters after the first are three minus signs.
+constexpr const char* kEndOfMeasurements = "[---";
+
+struct OutLine {
+    std::string body;
+    bool checksummed = false;
+    bool corrupt = false;
+};
+
+std::vector<OutLine> plain(std::initializer_list<std::string> texts) {
+    std::vector<OutLine> out;
+    for (const auto& t : texts) out.push_back({t, false, false});
+    return out;
+}
+
+std::string trimmed(const std::string& line) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\0'; };
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && isSpace(line[begin])) ++begin;
+    while (end > begin && isSpace(line[end - 1])) --end;
+    return line.substr(begin, end - begin);
+}
+
+// A decimal index from 1 on; 0 for anything else.
+int parseIndex(const std::string& text) {
+    if (text.empty() || text.size() > 6) return 0;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) return 0;
+    return value;
+}
+
+}  // namespace
+
+class Simulator::Impl {
+public:
+    Impl(Scenario scenario, FaultOptions faults)
+        : scenario_(std::move(scenario)),
+          memory_(scenario_),
+          faults_(std::move(faults)),
+          output_(scenario_.baud),
+          disconnected_(faults_.options().disconnectAfterRecords == 0) {}
+
+    void receive(std::string_view bytes, double nowMs) {
+        for (const char c : bytes) {
+            if (c == '\r') {
+                std::string line = lineOverflow_ ? std::string(kMaxCommandLength + 1, '?') : trimmed(lineBuffer_);
+                lineBuffer_.clear();
+                lineOverflow_ = false;
+                handleLine(line, nowMs);
+            } else if (lineBuffer_.size() < kMaxCommandLength) {
+                lineBuffer_ += c;
+            } else {
+                lineOverflow_ = true;
+            }
+        }
+    }
+
+    OutputQueue& output() { return output_; }
+    const OutputQueue& output() const { return output_; }
+    bool disconnected() const { return disconnected_; }
+    const std::vector<std::string>& commands() const { return commands_; }
+
+private:
+    enum class Listing { None, Structure, Measurements };
+
+    void handleLine(const std::string& line, double nowMs) {
+        if (line.empty()) return;
+        commands_.push_back(line);
+        if (faults_.options().silent || disconnected_) return;
+        if (line.size() > kMaxCommandLength) {
+            reply(plain({kUnknownCommand}), nowMs);
+            return;
+        }
+        if (!awaitingArgumentFor_.empty()) {
+            const std::string command = std::exchange(awaitingArgumentFor_, std::string());
+            handleArgument(command, line, nowMs);
+            return;
+        }
+        if (line == "+" || line == "-") {
+            handleListStep(line == "+", nowMs);
+            return;
+        }
+        listing_ = Listing::None;
+        handleCommand(line, nowMs);
+    }
+
+    void handleCommand(const std::string& line, double nowMs) {
+        const bool group3 = scenario_.protocolGroup == 3;
+        if (line == "MRD") {
+            reply(plain({kOk}), nowMs);
+        } else if (line == "MWH") {
+            std::vector<OutLine> lines;
+            for (const auto& l : memory_.identification()) lines.push_back({l, false, false});
+            lines.push_back({kOk, false, false});
+            reply(std::move(lines), nowMs);
+        } else if (line == "MNU") {
+            reply(plain({std::to_string(memory_.records().size()), kOk}), nowMs);
+        } else if (line == "MEX") {
+            // The conversation is over; nothing is answered.
+        } else if (group3 && line.rfind("MR1;", 0) == 0) {
+            sendRecord(parseIndex(line.substr(4)), nowMs);
+        } else if (group3 && line == "MNN") {
+            reply(plain({std::to_string(memory_.names().size()), kOk}), nowMs);
+        } else if (group3 && line.rfind("MN1;", 0) == 0) {
+            sendName(parseIndex(line.substr(4)), nowMs);
+        } else if (!group3 && (line == "MR1" || line == "MPR")) {
+            awaitingArgumentFor_ = line;
+        } else if (!group3 && line == "MNS") {
+            reply(plain({std::to_string(memory_.structureItems().size()), kOk}), nowMs);
+        } else if (!group3 && line == "MST") {
+            listing_ = Listing::Structure;
+            listIndex_ = 0;
+            sendStructureItem(nowMs);
+        } else if (!group3 && line == "MRA") {
+            listing_ = Listing::Measurements;
+            listIndex_ = 0;
+            sendMeasurementBlock(nowMs);
+        } else {
+            reply(plain({kUnknownCommand}), nowMs);
+        }
+    }
+
+    void handleArgument(const std::string& command, const std::string& argument, double nowMs) {
+        if (command == "MR1") {
+            sendRecord(parseIndex(argument), nowMs);
+            return;
+        }
+        // "MPR": the print mode only changes how the instrument prints; any digit is accepted.
+        const bool digit = argument.size() == 1 && argument[0] >= '0' && argument[0] <= '9';
+        reply(plain({digit ? kOk : kBadArgument}), nowMs);
+    }
+
+    // "+" asks for the next entry of a running list, "-" ends it. Outside a list both are ignored:
+    // the host sends "-" to break off a record download too.
+    void handleListStep(bool next, double nowMs) {
+        if (!next || listing_ == Listing::None) {
+            listing_ = Listing::None;
+            return;
+        }
+        ++listIndex_;
+        if (listing_ == Listing::Structure) {
+            sendStructureItem(nowMs);
+        } else {
+            sendMeasurementBlock(nowMs);
+        }
+    }
+
+    void sendRecord(int index, double nowMs) {
+        const auto& records = memory_.records();
+        if (index < 1 || static_cast<std::size_t>(index) > records.size()) {
+            reply(plain({kBadArgument}), nowMs);
+            return;
+        }
+        if (faults_.repeatRequest()) {
+            reply(plain({kRepeat}), nowMs);
+            return;
+        }
+        const bool corrupt = faults_.alwaysCorrupt(index);
+        std::vector<OutLine> lines;
+        for (const auto& l : records[static_cast<std::size_t>(index) - 1]) {
+            lines.push_back({l.body, l.checksummed, corrupt && l.functionLine});
+        }
+        reply(std::move(lines), nowMs);
+        countRecord();
+    }
+
+    void sendName(int index, double nowMs) {
+        const auto& names = memory_.names();
+        if (index < 1 || static_cast<std::size_t>(index) > names.size()) {
+            reply(plain({kBadArgument}), nowMs);
+            return;
+        }
+        if (faults_.repeatRequest()) {
+            reply(plain({kRepeat}), nowMs);
+            return;
+        }
+        const auto& name = names[static_cast<std::size_t>(index) - 1];
+        reply({{name.body, name.checksummed, false}}, nowMs);
+    }
+
+    void sendStructureItem(double nowMs) {
+        const auto& items = memory_.structureItems();
+        if (listIndex_ >= items.size()) {
+            listing_ = Listing::None;
+            reply(plain({kOk}), nowMs);
+            return;
+        }
+        std::vector<OutLine> lines;
+        for (const auto& l : items[listIndex_]) lines.push_back({l, false, false});
+        reply(std::move(lines), nowMs);
+    }
+
+    void sendMeasurementBlock(double nowMs) {
+        const auto& blocks = memory_.measurementBlocks();
+        if (listIndex_ >= blocks.size()) {
+            listing_ = Listing::None;
+            reply(plain({kEndOfMeasurements}), nowMs);
+            return;
+        }
+        std::vector<OutLine> lines;
+        for (const auto& l : blocks[listIndex_]) lines.push_back({l, false, false});
+        reply(std::move(lines), nowMs);
+        countRecord();
+    }
+
+    void countRecord() {
+        ++recordsSent_;
+        const int limit = faults_.options().disconnectAfterRecords;
+        if (limit >= 0 && recordsSent_ >= limit) disconnected_ = true;
+    }
+
+    void reply(std::vector<OutLine> lines, double nowMs) {
+        double start = nowMs + scenario_.replyDelayMs;
+        if (faults_.busy()) {
+            for (int i = 0; i < faults_.options().busyLines; ++i) {
+                output_.push("%\r", start);
+                start += faults_.options().busyIntervalMs;
+            }
+        }
+        for (auto& line : lines) {
+            if (faults_.dropLine()) continue;
+            std::string text = std::move(line.body);
+            if (line.checksummed) {
+                std::uint16_t crc = crc16X25(text);
+                if (faults_.corruptChecksum() || line.corrupt) crc ^= 0x0101;
+                text += ";!" + crcHex(crc);
+            }
+            text += '\r';
+            output_.push(text, start);
+        }
+    }
+
+    Scenario scenario_;
+    InstrumentMemory memory_;
+    FaultInjector faults_;
+    OutputQueue output_;
+    std::string lineBuffer_;
+    bool lineOverflow_ = false;
+    std::string awaitingArgumentFor_;
+    Listing listing_ = Listing::None;
+    std::size_t listIndex_ = 0;
+    int recordsSent_ = 0;
+    bool disconnected_ = false;
+    std::vector<std::string> commands_;
+};
+
+Simulator::Simulator(Scenario scenario, FaultOptions faults)
+    : impl_(std::make_unique<Impl>(std::move(scenario), std::move(faults))) {}
+
+Simulator::~Simulator() = default;
+
+void Simulator::receive(std::string_view hostBytes, double nowMs) { impl_->receive(hostBytes, nowMs); }
+
+std::size_t Simulator::available(double nowMs) const { return impl_->output().available(nowMs); }
+
+std::string Simulator::read(std::size_t max, double nowMs) { return impl_->output().read(max, nowMs); }
+
+double Simulator::nextOutputAtMs() const { return impl_->output().nextAtMs(); }
+
+int Simulator::baudRate() const { return impl_->output().baud(); }
+
+void Simulator::setBaudRate(int baud) { impl_->output().setBaud(baud); }
+
+bool Simulator::disconnected() const { return impl_->disconnected(); }
+
+const std::vector<std::string>& Simulator::commands() const { return impl_->commands(); }
+
+}  // namespace kor::sim

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kor::sim {
+
+// The instrument talks in Windows-1252; scenario files are UTF-8. Characters that the code page
+// cannot show, and malformed UTF-8, become "?".
+std::string utf8ToWindows1252(std::string_view utf8);
+
+}  // namespace kor::sim
