@@ -1,0 +1,28 @@
+#pragma once
+// The serial line as the link sees it: a byte stream with a receive queue that can be polled.
+// The program and kor-cli use the QSerialPort adapter, the tests a scripted port or the
+// in-process simulator.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kor::instrument {
+
+class Port {
+public:
+    virtual ~Port() = default;
+    // Opens device at baudRate with 8 data bits, no parity, 1 stop bit, DTR on, RTS off, no flow control.
+    virtual bool open(const std::string& device, int baudRate) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Queues bytes for sending; false when the port is closed or the write failed.
+    virtual bool write(std::string_view bytes) = 0;
+    // Number of received bytes that read() can return at once.
+    virtual std::size_t bytesWaiting() = 0;
+    // Up to count of the waiting bytes; never blocks.
+    virtual std::string read(std::size_t count) = 0;
+    virtual void purge(bool receive, bool transmit) = 0;
+};
+
+}  // namespace kor::instrument
