@@ -26,10 +26,21 @@ public:
     bool contains(std::string_view key) const;
     // Row n of the numbered-text table ("text" + n; rows 20, 22, 23 from "text20_B" ...).
     std::string numbered(int n) const;
+    // The whole numbered-text table, rows 0..600, as the main window builds it at start-up.
+    std::vector<std::string> numberedTable() const;
+    // Every key as written in the file, with its text.
     const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
 
 private:
+    // Keys compare without regard to case, as in any Windows ini file.
+    struct KeyLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    void add(const std::string& key, std::string_view rawText);
+
     std::map<std::string, std::string, std::less<>> entries_;
+    std::map<std::string, std::string, KeyLess> byKey_;
 };
 
 // The catalogue of the current language, used by Text() everywhere.
