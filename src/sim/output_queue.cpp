@@ -8,11 +8,13 @@ namespace kor::sim {
 void OutputQueue::setBaud(int baud) { baud_ = baud > 0 ? baud : 9600; }
 
 double OutputQueue::push(std::string_view bytes, double startMs) {
-    double at = std::max(startMs, lineFreeAtMs_);
+    const double begin = std::max(startMs, lineFreeAtMs_);
     const double step = byteMs();
-    for (const char c : bytes) {
-        at += step;
-        bytes_.push_back(Byte{c, at});
+    // Multiplied, not summed, so long replies do not drift by rounding.
+    double at = begin;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        at = begin + static_cast<double>(i + 1) * step;
+        bytes_.push_back(Byte{bytes[i], at});
     }
     lineFreeAtMs_ = at;
     return at;

@@ -1,0 +1,152 @@
+// Fault injection: each fault does what it says, and a seed repeats a run exactly.
+#include <gtest/gtest.h>
+
+#include "sim/crc16_x25.h"
+#include "sim_test_support.h"
+
+namespace kor::sim {
+namespace {
+
+using test::VirtualHost;
+using Lines = std::vector<std::string>;
+
+bool checksumOk(const std::string& line) {
+    const auto mark = line.rfind(";!");
+    return mark != std::string::npos && crcHex(crc16X25(line.substr(0, mark))) == line.substr(mark + 2);
+}
+
+// The whole download conversation as one text, so two runs can be compared byte for byte.
+std::string downloadTranscript(const FaultOptions& faults) {
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    std::string transcript;
+    for (const char* command : {"MRD\r", "MWH\r", "MNU\r"}) {
+        sim.receive(command, host.now());
+        transcript += host.drain();
+    }
+    for (int k = 1; k <= 24; ++k) {
+        sim.receive("MR1;" + std::to_string(k) + "\r", host.now());
+        transcript += host.drain() + "|" + std::to_string(host.now()) + "\n";
+    }
+    return transcript;
+}
+
+TEST(SimFaults, SameSeedSameRunOtherSeedOtherRun) {
+    FaultOptions faults;
+    faults.seed = 42;
+    faults.corruptChecksumRate = 0.2;
+    faults.dropLineRate = 0.05;
+    faults.busyRate = 0.3;
+    faults.repeatRequestRate = 0.1;
+    const std::string first = downloadTranscript(faults);
+    EXPECT_EQ(first, downloadTranscript(faults));
+    faults.seed = 43;
+    EXPECT_NE(first, downloadTranscript(faults));
+    EXPECT_NE(first, downloadTranscript(FaultOptions{}));
+}
+
+TEST(SimFaults, CorruptionRateSpoilsOnlyChecksums) {
+    FaultOptions faults;
+    faults.corruptChecksumRate = 0.25;
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    int bad = 0;
+    int total = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int k = 1; k <= 24; ++k) {
+            for (const auto& line : host.ask("MR1;" + std::to_string(k) + "\r")) {
+                ++total;
+                if (!checksumOk(line)) ++bad;
+                EXPECT_EQ(line.find(";!"), line.size() - 6) << line;
+            }
+        }
+    }
+    // About a quarter of roughly 400 lines; the bounds are far from anything a seed could miss.
+    EXPECT_GT(bad, total / 8);
+    EXPECT_LT(bad, total / 2);
+}
+
+TEST(SimFaults, CorruptRecordAlwaysFailsItsFunctionLines) {
+    FaultOptions faults;
+    faults.corruptRecords = {6};
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    for (int attempt = 0; attempt < 7; ++attempt) {
+        const Lines lines = host.ask("MR1;6\r");
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_TRUE(checksumOk(lines[0]));
+        EXPECT_TRUE(checksumOk(lines[2]));
+        EXPECT_FALSE(checksumOk(lines[3]));
+    }
+    for (const auto& line : host.ask("MR1;7\r")) EXPECT_TRUE(checksumOk(line));
+}
+
+TEST(SimFaults, RepeatRequestsAndDroppedLines) {
+    FaultOptions faults;
+    faults.repeatRequestRate = 1.0;
+    Simulator asking(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(asking);
+    EXPECT_EQ(host.ask("MR1;1\r"), Lines{"SER2"});
+    EXPECT_EQ(host.ask("MN1;1\r"), Lines{"SER2"});
+    EXPECT_EQ(host.ask("MNU\r"), (Lines{"24", "SER0"}));  // counts are never refused
+
+    FaultOptions dropping;
+    dropping.dropLineRate = 1.0;
+    Simulator mute(test::shippedScenario("qt213_house.json"), dropping);
+    VirtualHost host2(mute);
+    EXPECT_TRUE(host2.ask("MRD\r").empty());
+    EXPECT_TRUE(host2.ask("MR1;1\r").empty());
+}
+
+TEST(SimFaults, BusyLinesGoFirstAndDelayTheReply) {
+    auto scenario = test::shippedScenario("qt213_house.json");
+    scenario.replyDelayMs = 0;
+    scenario.baud = 9600;
+    FaultOptions faults;
+    faults.busyRate = 1.0;
+    faults.busyLines = 3;
+    faults.busyIntervalMs = 500;
+    Simulator sim(std::move(scenario), faults);
+    sim.receive("MRD\r", 0.0);
+    // "%\r" is two bytes; the reply starts after the third interval.
+    const double byteMs = 10000.0 / 9600;
+    EXPECT_EQ(sim.read(100, 2 * byteMs), "%\r");
+    EXPECT_EQ(sim.read(100, 500 + 2 * byteMs), "%\r");
+    EXPECT_EQ(sim.read(100, 1000 + 2 * byteMs), "%\r");
+    EXPECT_EQ(sim.read(100, 1499), "");
+    EXPECT_DOUBLE_EQ(sim.nextOutputAtMs(), 1500 + byteMs);
+    EXPECT_EQ(sim.read(100, 1500 + 5 * byteMs), "SER0\r");
+}
+
+TEST(SimFaults, SilentInstrumentHearsButNeverAnswers) {
+    FaultOptions faults;
+    faults.silent = true;
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    EXPECT_TRUE(host.ask("MRD\r").empty());
+    EXPECT_TRUE(host.ask("MWH\r").empty());
+    EXPECT_EQ(sim.commands(), (Lines{"MRD", "MWH"}));
+    EXPECT_FALSE(sim.disconnected());
+}
+
+TEST(SimFaults, DisconnectAfterRecords) {
+    FaultOptions faults;
+    faults.disconnectAfterRecords = 2;
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    EXPECT_EQ(host.ask("MR1;1\r").size(), 4u);
+    EXPECT_FALSE(sim.disconnected());
+    EXPECT_EQ(host.ask("MR1;1\r").size(), 4u);  // a repeated request is another record on the line
+    EXPECT_TRUE(sim.disconnected());
+    EXPECT_TRUE(host.ask("MR1;2\r").empty());
+    EXPECT_TRUE(host.ask("MRD\r").empty());
+
+    Simulator group2(test::shippedScenario("qt204_flat.json"), faults);
+    VirtualHost host2(group2);
+    EXPECT_FALSE(host2.ask("MRA\r").empty());
+    EXPECT_FALSE(host2.ask("+\r").empty());
+    EXPECT_TRUE(host2.ask("+\r").empty());
+}
+
+}  // namespace
+}  // namespace kor::sim
