@@ -1,0 +1,764 @@
+#include "app/project/child_form.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QThread>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "app/project/de_bookkeeping.h"
+#include "app/project/project_text.h"
+#include "app/project/result_table_placeholder.h"
+#include "app/project/settings_controls.h"
+#include "app/project/settings_panel.h"
+#include "app/project/structure_model.h"
+#include "app/project/structure_view.h"
+#include "core/attachments.h"
+#include "core/item_ids.h"
+#include "core/item_kinds.h"
+#include "core/item_names.h"
+#include "core/item_rules.h"
+#include "core/measure_list.h"
+#include "core/project_writer.h"
+
+namespace kor::app {
+
+using kor::core::Answer;
+using kor::core::Buttons;
+using kor::core::StructNode;
+using kor::core::TStructItemData;
+namespace kind = kor::core::kind;
+namespace attachments = kor::core::attachments;
+
+namespace {
+int gDropPauseMs = 300;
+constexpr int kRecentNamesMax = 10;
+constexpr const char* kViewSetting = "FML_State";
+constexpr const char* kSubSetting = "SUB_State";
+
+QString languageFrom(kor::core::Settings& settings, const QString& given) {
+    if (!given.isEmpty()) return given;
+    const std::string stored = settings.text("Language");
+    return stored.empty() ? QStringLiteral("DEUTSCH") : QString::fromStdString(stored);
+}
+
+// Kinds whose rename changes what the protocols of their object show.
+bool renameTouchesProtocol(int32_t k) {
+    return k == kind::Block || k == kind::Fuse || k == kind::Rcd || k == kind::Connection ||
+           (k >= kind::AnDistBoard && k <= kind::AnCircuit);
+}
+
+// The kind a location node takes by its level (Redefine All).
+int32_t kindByLevel(int level) {
+    switch (level) {
+        case 1: return kind::Object;
+        case 2: return kind::Block;
+        case 3: return kind::Fuse;
+        case 4: return kind::Connection;
+        default: return kind::Location;
+    }
+}
+
+// The legacy protocol rows of a parent follow the order of its children (matched by name).
+void reorderGeneralRows(StructNode& parent) {
+    auto& item = parent.data();
+    if (!item.General || item.General->BlockRows.empty()) return;
+    auto& rows = item.General->BlockRows;
+    std::vector<kor::core::GeneralRow> ordered;
+    for (const auto& child : parent.children()) {
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            if (!it->Values.empty() && it->Values[0] == child->data().Name) {
+                ordered.push_back(std::move(*it));
+                rows.erase(it);
+                break;
+            }
+        }
+    }
+    for (auto& rest : rows) ordered.push_back(std::move(rest));
+    rows = std::move(ordered);
+}
+}  // namespace
+
+void TfrmChildForm::setDropPause(int milliseconds) { gDropPauseMs = std::max(0, milliseconds); }
+
+TfrmChildForm::TfrmChildForm(kor::core::Prompter& prompter, kor::core::Settings& settings, const QString& dataDir,
+                             QWidget* parent)
+    : TfrmChildForm(ChildFormContext{prompter, settings, dataDir, {}, {}}, parent) {}
+
+TfrmChildForm::TfrmChildForm(const ChildFormContext& context, QWidget* parent)
+    : QWidget(parent),
+      prompter_(context.prompter),
+      settings_(context.settings),
+      dataDir_(context.dataDir),
+      language_(languageFrom(context.settings, context.language)),
+      names_(context.structureNamesFile.isEmpty() ? context.dataDir + QStringLiteral("/StructureNames.ini")
+                                                  : context.structureNamesFile,
+             context.settings) {
+    project_.idCounter = 0;
+    build();
+    applyStoredViews();
+}
+
+TfrmChildForm::~TfrmChildForm() = default;
+
+void TfrmChildForm::build() {
+    setObjectName(QStringLiteral("frmChildForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter_);
+
+    auto* left = new QWidget(splitter_);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(2, 2, 2, 2);
+    panel_ = new SettingsPanel(left);
+    panel_->setValueLists(names_.valueLists());
+    leftLayout->addWidget(panel_);
+    model_ = new StructureModel(project_, icons_, this);
+    tree_ = new StructureView(left);
+    tree_->setObjectName(QStringLiteral("StructTree"));
+    tree_->setModel(model_);
+    tree_->setDragSource(this);
+    tree_->setIndentation(25);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    leftLayout->addWidget(tree_, 1);
+
+    auto* right = new QWidget(splitter_);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(2, 2, 2, 2);
+    auto* viewRow = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    const std::array<const char*, 3> viewKeys{"Full_15", "Medium_15", "Low_15"};
+    for (size_t i = 0; i < viewKeys.size(); ++i) {
+        viewButtons_[i] = new QRadioButton(catalogueText(viewKeys[i]), right);
+        group->addButton(viewButtons_[i], static_cast<int>(i));
+        viewRow->addWidget(viewButtons_[i]);
+    }
+    subBox_ = new QCheckBox(catalogueText("ShowSUB_15"), right);
+    viewRow->addWidget(subBox_);
+    viewRow->addStretch(1);
+    rightLayout->addLayout(viewRow);
+    table_ = new ResultTablePlaceholder(right);
+    rightLayout->addWidget(table_, 1);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 1);
+
+    treeMenu_ = new QMenu(this);
+    QAction* copy = treeMenu_->addAction(catalogueText("mmEditCopy_15"));
+    QAction* selectAll = treeMenu_->addAction(catalogueText("mmEditSelAll_15"));
+    QAction* del = treeMenu_->addAction(catalogueText("mmStructDelIitem_15"));
+    del->setObjectName(QStringLiteral("pmDeleteItem"));
+    attachmentsMenu_ = treeMenu_->addMenu(catalogueText("pmAttachments_15"));
+    connect(copy, &QAction::triggered, this, &TfrmChildForm::copyRequested);
+    connect(selectAll, &QAction::triggered, this, &TfrmChildForm::selectAllRequested);
+    connect(del, &QAction::triggered, this, &TfrmChildForm::deleteSelected);
+    connect(tree_, &QWidget::customContextMenuRequested, this, &TfrmChildForm::onTreeMenu);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { onSelectionChanged(); });
+    connect(tree_, &StructureView::returnPressed, this, [this] {
+        if (panel_->nameBox()->isEnabled()) panel_->nameBox()->setFocus();
+    });
+    connect(tree_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (panel_->nameBox()->isEnabled()) panel_->nameBox()->setFocus();
+    });
+    tree_->setDropHandlers(
+        [this](const StructureDragData& d, StructNode* target) { return acceptsDrop(d.source(), d.node(), target); },
+        [this](const StructureDragData& d, StructNode* target) { dropItem(d.source(), d.node(), target); });
+
+    connect(panel_, &SettingsPanel::nameEdited, this, &TfrmChildForm::onNameEdited);
+    connect(panel_, &SettingsPanel::nameLeft, this, &TfrmChildForm::onNameLeft);
+    connect(panel_, &SettingsPanel::nameReturnPressed, this, [this] { tree_->setFocus(); });
+    connect(panel_, &SettingsPanel::settingEdited, this, &TfrmChildForm::onSettingEdited);
+    connect(panel_, &SettingsPanel::measureToggled, this, &TfrmChildForm::onMeasureToggled);
+    connect(panel_, &SettingsPanel::kindMenuAboutToShow, this, &TfrmChildForm::onKindMenu);
+    connect(panel_, &SettingsPanel::kindChosen, this, &TfrmChildForm::convertSelected);
+
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        setView(static_cast<ResultView>(id));
+        settings_.setInteger(kViewSetting, id);
+    });
+    connect(subBox_, &QCheckBox::clicked, this, [this](bool on) {
+        setSubItems(on);
+        settings_.setBoolean(kSubSetting, on);
+    });
+    panel_->showItem(nullptr, {}, {});
+}
+
+void TfrmChildForm::applyStoredViews() {
+    const int stored = settings_.integer(kViewSetting, 0);
+    view_ = (stored >= 0 && stored <= 2) ? static_cast<ResultView>(stored) : ResultView::Full;
+    subItems_ = settings_.boolean(kSubSetting, true);
+    viewButtons_[static_cast<size_t>(view_)]->setChecked(true);
+    subBox_->setChecked(subItems_);
+}
+
+// ---- project file --------------------------------------------------------------------------
+
+void TfrmChildForm::setItemPreparation(std::function<void(TStructItemData&, bool&)> prepare) {
+    prepareItem_ = std::move(prepare);
+}
+
+QString TfrmChildForm::filePath() const { return QString::fromStdString(project_.filePath.string()); }
+
+void TfrmChildForm::setModified(bool modified) {
+    if (project_.modified == modified) return;
+    project_.modified = modified;
+    emit modifiedChanged(modified);
+}
+
+bool TfrmChildForm::openFile(const QString& path, bool converted) {
+    reading_ = true;
+    kor::core::ReadOptions options;
+    options.converted = converted;
+    options.prepareItem = prepareItem_;
+    kor::core::ReadResult result;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });
+    QApplication::restoreOverrideCursor();
+    reading_ = false;
+    newFunctionFound_ = result.newFunctionFound;
+    if (!result.ok) {
+        lastReadError_ = QString::fromStdString(result.error.message());
+        model_->resetTree(!project_.tree.top().children().empty(), [] {});
+        return false;
+    }
+    lastReadError_.clear();
+    project_.filePath = path.toStdString();
+    project_.hasFile = true;
+    setWindowTitle(QFileInfo(path).fileName());
+    panel_->setValueLists(names_.valueLists());
+    setMarkers();
+    tree_->expand(model_->indexOf(&project_.tree.top()));
+    selectNode(&project_.tree.top());
+    setModified(false);
+    return true;
+}
+
+bool TfrmChildForm::saveFile(const QString& path) {
+    const std::filesystem::path target = path.toStdString();
+    std::string error;
+    if (!kor::core::writeProject(project_, target, writeOptions_, &error)) {
+        lastWriteError_ = QString::fromStdString(error);
+        return false;
+    }
+    lastWriteError_.clear();
+    project_.filePath = target;
+    project_.hasFile = true;
+    setWindowTitle(QFileInfo(path).fileName());
+    // The writer cleared the flag itself; tell the main window.
+    project_.modified = true;
+    setModified(false);
+    setMarkers();
+    return true;
+}
+
+void TfrmChildForm::newStructure(const QString& name) {
+    project_.filePath = name.toStdString();
+    project_.hasFile = false;
+    setWindowTitle(name);
+    panel_->setValueLists(names_.valueLists());
+    addItem(kind::Object);
+    addItem(kind::Object);
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+bool TfrmChildForm::runSave() {
+    saveAsCancelled_ = false;
+    bool saved = false;
+    if (saveHandler_) {
+        saved = saveHandler_(*this);
+    } else if (project_.hasFile) {
+        saved = saveFile(filePath());
+    }
+    return saved && !saveAsCancelled_;
+}
+
+bool TfrmChildForm::confirmClose() {
+    if (reading_) return false;
+    const QString base = QFileInfo(filePath()).completeBaseName();
+    const std::string caption = kor::text::Text("mbcConfirmation_20");
+    if (!project_.hasFile) {
+        const std::string text = kor::text::Text("msgWantSaveFile_50") + "      '" + base.toStdString() + "'";
+        switch (prompter_.question(text, caption, Buttons::YesNoCancel)) {
+            case Answer::Yes:
+                if (!runSave()) return false;
+                break;
+            case Answer::No:
+                setModified(false);
+                for (const QString& f : auxiliaryFiles_) {
+                    if (QFileInfo::exists(f)) QFile::remove(f);
+                }
+                break;
+            default:
+                return false;
+        }
+    } else if (project_.modified) {
+        const std::string text = kor::text::Text("msgWantSaveChanges_50") + "      '" + base.toStdString() + "'";
+        switch (prompter_.question(text, caption, Buttons::YesNoCancel)) {
+            case Answer::Yes:
+                if (!runSave()) return false;
+                setModified(false);
+                break;
+            case Answer::No:
+                break;
+            default:
+                return false;
+        }
+    }
+    closeConfirmed_ = true;
+    return true;
+}
+
+void TfrmChildForm::closeEvent(QCloseEvent* event) {
+    // A close the main window already confirmed through confirmClose() asks nothing more.
+    if (closeConfirmed_ || confirmClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---- selection and settings ----------------------------------------------------------------
+
+StructNode* TfrmChildForm::selectedNode() const {
+    const auto rows = tree_->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? nullptr : model_->node(rows.first());
+}
+
+int TfrmChildForm::selectedKind() const {
+    const StructNode* n = selectedNode();
+    return n ? n->data().Type : -1;
+}
+
+void TfrmChildForm::selectNode(const StructNode* node) {
+    const QModelIndex index = model_->indexOf(node);
+    if (!index.isValid()) {
+        tree_->selectionModel()->clearSelection();
+        return;
+    }
+    tree_->scrollTo(index);
+    tree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmChildForm::onSelectionChanged() {
+    emit selectionChanged();
+    const StructNode* n = selectedNode();
+    QStringList names = n ? names_.nameList(n->data().Type) : QStringList();
+    while (recentNames_.size() > kRecentNamesMax) recentNames_.removeLast();
+    names << recentNames_;
+    panel_->showItem(n, names, n ? icons_.image(kor::core::kindImage(n->data().Type)) : QIcon());
+    refreshViews();
+}
+
+void TfrmChildForm::afterChange() {
+    setModified(true);
+    emit selectionChanged();
+}
+
+void TfrmChildForm::onNameEdited(const QString& name) {
+    StructNode* n = selectedNode();
+    if (!n || !n->parent()) return;
+    n->data().Name = name.toStdString();
+    model_->nodeChanged(n);
+    const int32_t k = n->data().Type;
+    if (names_.nameList(k).contains(name)) names_.setCurrentName(k, name);
+    if (renameTouchesProtocol(k)) de::refreshObjects({de::objectOf(n)});
+    afterChange();
+}
+
+void TfrmChildForm::onNameLeft() {
+    StructNode* n = selectedNode();
+    if (!n || !n->parent()) return;
+    const QString name = QString::fromStdString(n->data().Name);
+    if (!name.isEmpty() && !recentNames_.contains(name)) {
+        recentNames_.prepend(name);
+        while (recentNames_.size() > kRecentNamesMax) recentNames_.removeLast();
+    }
+    renameAttachments(*n);
+}
+
+void TfrmChildForm::onSettingEdited(int tag, const QString& value) {
+    StructNode* n = selectedNode();
+    const SettingsControl* c = settingsControl(tag);
+    if (!n || !c) return;
+    n->data().mutableSettings().*(c->field) = value.toStdString();
+    afterChange();
+}
+
+void TfrmChildForm::onMeasureToggled(int entry, bool on) {
+    StructNode* n = selectedNode();
+    if (!n) return;
+    n->data().setMeasure(entry, on);
+    afterChange();
+}
+
+void TfrmChildForm::onKindMenu() {
+    for (const auto& e : kKindMenu) {
+        if (QAction* a = panel_->kindAction(e.kind)) a->setEnabled(canConvertSelected(e.kind));
+    }
+}
+
+bool TfrmChildForm::canConvertSelected(int k) const {
+    const StructNode* n = selectedNode();
+    return n && kor::core::canChangeKind(*n, k);
+}
+
+void TfrmChildForm::convertSelected(int k) {
+    StructNode* n = selectedNode();
+    if (!n || !kor::core::canChangeKind(*n, k)) return;
+    n->data().Type = k;
+    model_->nodeChanged(n);
+    panel_->setKindIcon(icons_.image(kor::core::kindImage(k)));
+    afterChange();
+}
+
+// ---- adding and deleting -------------------------------------------------------------------
+
+void TfrmChildForm::prepareTemplate(int32_t k) {
+    template_.Type = k;
+    const QString name = names_.currentName(k);
+    if (!name.isEmpty()) template_.Name = name.toStdString();
+    kor::core::ItemSettings s;
+    if (panel_->controlEnabled(kTagNumber)) s.Number = panel_->controlText(kTagNumber).toStdString();
+    if (k != kind::Object) {
+        for (const auto& c : kSettingsControls) {
+            if (c.tag == kTagNumber || c.tag == kTagComment) continue;
+            if (panel_->controlEnabled(c.tag)) s.*(c.field) = panel_->controlText(c.tag).toStdString();
+        }
+    }
+    if (panel_->controlEnabled(kTagComment)) s.Comment = panel_->controlText(kTagComment).toStdString();
+    template_.Settings = s == kor::core::ItemSettings{} ? nullptr : std::make_unique<kor::core::ItemSettings>(s);
+    template_.Measures = kor::core::defaultMeasureSet(k);
+}
+
+void TfrmChildForm::showTopNode() {
+    model_->resetTree(true, [this] {
+        project_.tree.clear();
+        project_.tree.top().data().ID = project_.newId();
+    });
+    tree_->expand(model_->indexOf(&project_.tree.top()));
+}
+
+bool TfrmChildForm::canAdd(int k) const {
+    return kor::core::canAdd(selectedKind(), k, kor::core::AddVia::Toolbar);
+}
+
+void TfrmChildForm::addItem(int k) {
+    prepareTemplate(k);
+    if (!model_->topVisible()) {
+        showTopNode();
+        refreshViews();
+        afterChange();
+        return;
+    }
+    StructNode* selected = selectedNode();
+    const auto place = kor::core::placeNewItem(k, project_.tree, selected);
+    if (kor::core::addExceedsMaxLevel(*place.parent)) {
+        prompter_.info(kor::text::Text(kor::core::kMsgMaxLevel));
+        return;
+    }
+    TStructItemData record(template_);
+    record.Name = kor::core::nextItemName(template_.Name, place.nameScope);
+    record.ID = project_.newId();
+    record.ShowIndex = {};
+    record.Created = {};
+    auto node = std::make_unique<StructNode>(std::move(record));
+    if (project_.hasAttachments) node->setMarker(kor::core::AttachmentMarker::NoAttachment);
+    StructNode* added = model_->insertNode(place.parent, std::move(node));
+    if (place.parent != &project_.tree.top()) tree_->expand(model_->indexOf(place.parent));
+    if ((k == kind::Object || k == kind::AnObject) && !selected) {
+        tree_->expand(model_->indexOf(&project_.tree.top()));
+        selectNode(&project_.tree.top());
+    }
+    de::noteAdded(project_.tree, *added);
+    refreshViews();
+    afterChange();
+}
+
+StructNode* TfrmChildForm::deleteTarget() {
+    if (StructNode* n = selectedNode()) return n;
+    if (StructNode* n = model_->node(tree_->currentIndex())) return n;
+    return model_->topVisible() ? &project_.tree.top() : nullptr;
+}
+
+void TfrmChildForm::deleteSelected() {
+    StructNode* target = deleteTarget();
+    if (!target) return;
+    const QString name = model_->data(model_->indexOf(target), Qt::DisplayRole).toString();
+    const std::string message = kor::text::Text("msgDelItemConfirm_3");
+    const std::string text = language_ == QStringLiteral("DEUTSCH")
+                                 ? name.toStdString() + "  " + message + " ?"
+                                 : message + "  " + name.toStdString() + " ?";
+    if (prompter_.question(text, kor::text::Text("mbcConfirmation_20"), Buttons::YesNo) != Answer::Yes) return;
+
+    de::noteDeleting(*target);
+    if (project_.hasAttachments) {
+        deleteAttachmentsOf(*target);
+        dropAttachmentsFolderIfEmpty();
+    }
+    if (!target->parent()) {
+        showTopNode();
+    } else {
+        StructNode* formerParent = target->parent();
+        const bool measurement = target->data().Type == kind::Measurement;
+        std::unique_ptr<StructNode> gone = model_->takeNode(target);
+        if (measurement && replay_) {
+            if (StructNode* block = de::replayBlock(formerParent)) replay_(project_, *block, gone->data());
+        }
+    }
+    onSelectionChanged();
+    setModified(true);
+}
+
+void TfrmChildForm::redefineAll() {
+    project_.tree.top().forEach([](StructNode& n) {
+        if (n.data().Type == kind::Location) n.data().Type = kindByLevel(n.level());
+    });
+    model_->allNodesChanged();
+    afterChange();
+}
+
+void TfrmChildForm::addAllMainProtectiveConductors() {
+    for (int32_t k : {kind::AnEarthCond, kind::AnWaterService, kind::AnOilService, kind::AnLightningProt,
+                      kind::AnGasService, kind::AnStructSteel, kind::AnOtherServices, kind::AnEarthElectrode}) {
+        addItem(k);
+    }
+}
+
+void TfrmChildForm::setMoveMode(bool on) {
+    moveMode_ = on;
+    tree_->setMoveMode(on);
+}
+
+// ---- views ---------------------------------------------------------------------------------
+
+void TfrmChildForm::setView(ResultView v) {
+    view_ = v;
+    viewButtons_[static_cast<size_t>(v)]->setChecked(true);
+    refreshViews();
+}
+
+void TfrmChildForm::setSubItems(bool on) {
+    subItems_ = on;
+    subBox_->setChecked(on);
+    onSelectionChanged();
+}
+
+void TfrmChildForm::refreshViews() { table_->setRows(measurementsForView(selectedNode(), view_, subItems_)); }
+
+// ---- attachments ---------------------------------------------------------------------------
+
+QString TfrmChildForm::attachmentsFolder() const {
+    if (!project_.hasFile) return {};
+    return QString::fromStdString(attachments::folderOf(project_.filePath).string());
+}
+
+bool TfrmChildForm::subtreeHasAttachments(const StructNode& node) const {
+    if (!project_.hasAttachments) return false;
+    std::set<int32_t> ids;
+    node.forEach([&](const StructNode& n) { ids.insert(n.data().ID); });
+    for (const auto& f : attachments::filesIn(attachmentsFolder().toStdString())) {
+        const auto id = attachments::itemIdOf(f.filename().string());
+        if (id && ids.count(*id)) return true;
+    }
+    return false;
+}
+
+void TfrmChildForm::deleteAttachmentsOf(const StructNode& node) {
+    std::set<int32_t> ids;
+    node.forEach([&](const StructNode& n) { ids.insert(n.data().ID); });
+    for (const auto& f : attachments::filesIn(attachmentsFolder().toStdString())) {
+        const auto id = attachments::itemIdOf(f.filename().string());
+        if (id && ids.count(*id)) {
+            std::error_code ec;
+            std::filesystem::remove(f, ec);
+        }
+    }
+}
+
+void TfrmChildForm::dropAttachmentsFolderIfEmpty() {
+    const QString folder = attachmentsFolder();
+    if (folder.isEmpty() || !attachments::filesIn(folder.toStdString()).empty()) return;
+    QDir(folder).removeRecursively();
+    project_.hasAttachments = false;
+    setMarkers();
+}
+
+void TfrmChildForm::setMarkers() {
+    std::set<int32_t> withFiles;
+    if (project_.hasAttachments) {
+        for (const auto& f : attachments::filesIn(attachmentsFolder().toStdString())) {
+            if (const auto id = attachments::itemIdOf(f.filename().string())) withFiles.insert(*id);
+        }
+    }
+    StructNode& top = project_.tree.top();
+    top.forEach([&](StructNode& n) {
+        if (!project_.hasAttachments || &n == &top) {
+            n.setMarker(kor::core::AttachmentMarker::None);
+        } else {
+            n.setMarker(withFiles.count(n.data().ID) ? kor::core::AttachmentMarker::HasAttachment
+                                                      : kor::core::AttachmentMarker::NoAttachment);
+        }
+    });
+    tree_->setIndentation(project_.hasAttachments ? 20 : 25);
+    model_->allNodesChanged();
+}
+
+void TfrmChildForm::renameAttachments(const StructNode& node) {
+    if (!project_.hasAttachments) return;
+    const QString folder = attachmentsFolder();
+    for (const auto& f : attachments::filesIn(folder.toStdString())) {
+        const std::string fileName = f.filename().string();
+        const auto id = attachments::itemIdOf(fileName);
+        if (!id || *id != node.data().ID) continue;
+        const std::string renamed = attachments::renamedFile(fileName, node.data().Name, node.data().ID);
+        if (renamed == fileName) continue;
+        std::error_code ec;
+        std::filesystem::rename(f, f.parent_path() / renamed, ec);
+    }
+}
+
+void TfrmChildForm::openAttachment(const QString& fileName) {
+    const QString path = attachmentsFolder() + QLatin1Char('/') + fileName;
+    if (!QFileInfo::exists(path)) {
+        prompter_.info(kor::text::Text("msgFileNotExist_35"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TfrmChildForm::onTreeMenu(const QPoint& pos) {
+    const StructNode* n = selectedNode();
+    for (QAction* a : treeMenu_->actions()) {
+        if (a->objectName() == QStringLiteral("pmDeleteItem")) a->setEnabled(n && n->parent());
+    }
+    attachmentsMenu_->clear();
+    if (n && project_.hasAttachments) {
+        for (const auto& f : attachments::filesIn(attachmentsFolder().toStdString())) {
+            const std::string fileName = f.filename().string();
+            const auto id = attachments::itemIdOf(fileName);
+            if (!id || *id != n->data().ID) continue;
+            const QString name = QString::fromStdString(fileName);
+            attachmentsMenu_->addAction(name, this, [this, name] { openAttachment(name); });
+        }
+    }
+    attachmentsMenu_->menuAction()->setVisible(!attachmentsMenu_->isEmpty());
+    treeMenu_->popup(tree_->viewport()->mapToGlobal(pos));
+}
+
+// ---- drag and drop -------------------------------------------------------------------------
+
+bool TfrmChildForm::acceptsDrop(const TfrmChildForm* source, StructNode* dragged, StructNode* target) const {
+    if (!source || !dragged || !target || !dragged->parent()) return false;
+    if (source == this) {
+        if (target == dragged->parent() || target == dragged || dragged->isAncestorOf(target)) return false;
+    } else if (source->project_.hasAttachments && !project_.hasFile && source->subtreeHasAttachments(*dragged)) {
+        return false;
+    }
+    if (moveMode_) return source == this && target->parent() == dragged->parent();
+    return kor::core::canDrop(dragged->data().Type, target->data().Type);
+}
+
+std::unique_ptr<StructNode> TfrmChildForm::giveAway(StructNode* node) {
+    StructNode* object = de::objectOf(node);
+    std::unique_ptr<StructNode> taken = model_->takeNode(node);
+    if (object) de::refreshObjects({object});
+    onSelectionChanged();
+    // The items left this project: its file no longer matches it.
+    setModified(true);
+    return taken;
+}
+
+void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructNode* target) {
+    if (!acceptsDrop(source, dragged, target)) return;
+    StructNode* formerParent = dragged->parent();
+    StructNode* oldObject = de::objectOf(dragged);
+    if (moveMode_) {
+        model_->moveNode(dragged, target->parent(), target->row());
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (gDropPauseMs > 0) QThread::msleep(static_cast<unsigned long>(gDropPauseMs));
+        QApplication::restoreOverrideCursor();
+        if (kor::core::dropExceedsMaxLevel(*dragged, *target)) {
+            prompter_.info(kor::text::Text(kor::core::kMsgMaxLevel));
+            return;
+        }
+        const bool measurement = dragged->data().Type == kind::Measurement;
+        if (source == this) {
+            model_->moveNode(dragged, target, target->childCount());
+            if (measurement && replay_) {
+                if (StructNode* block = de::replayBlock(formerParent)) replay_(project_, *block, dragged->data());
+            }
+        } else {
+            std::unique_ptr<StructNode> copy = dragged->cloneSubtree();
+            std::vector<int32_t> oldIds;
+            copy->forEach([&](const StructNode& n) { oldIds.push_back(n.data().ID); });
+            kor::core::assignNewIds(*copy, project_);
+            // The attachment files travel with their items, renamed to the new IDs.
+            const QString from = source->attachmentsFolder();
+            if (source->project_.hasAttachments && !from.isEmpty() && project_.hasFile) {
+                const std::filesystem::path to = attachments::folderOf(project_.filePath);
+                size_t i = 0;
+                bool moved = false;
+                copy->forEach([&](const StructNode& n) {
+                    const int32_t oldId = oldIds[i++];
+                    for (const auto& f : attachments::filesIn(from.toStdString())) {
+                        const std::string fileName = f.filename().string();
+                        const auto id = attachments::itemIdOf(fileName);
+                        if (!id || *id != oldId) continue;
+                        std::error_code ec;
+                        std::filesystem::create_directories(to, ec);
+                        const auto dest = to / attachments::renamedFile(fileName, n.data().Name, n.data().ID);
+                        std::filesystem::rename(f, dest, ec);
+                        if (ec) {
+                            ec.clear();
+                            if (std::filesystem::copy_file(f, dest, ec)) std::filesystem::remove(f, ec);
+                        }
+                        moved = true;
+                    }
+                });
+                if (moved) project_.hasAttachments = true;
+            }
+            const bool wasMeasurement = measurement;
+            TStructItemData measurementCopy = wasMeasurement ? dragged->data() : TStructItemData{};
+            std::unique_ptr<StructNode> gone = source->giveAway(dragged);
+            if (wasMeasurement && source->replay_) {
+                if (StructNode* block = de::replayBlock(formerParent)) {
+                    source->replay_(source->project_, *block, measurementCopy);
+                }
+            }
+            if (source->project_.hasAttachments) source->dropAttachmentsFolderIfEmpty();
+            formerParent = nullptr;
+            oldObject = nullptr;
+            model_->insertNode(target, std::move(copy));
+            setMarkers();
+        }
+        tree_->expand(model_->indexOf(target));
+        if (target->data().Type == kind::Block || target->data().Type == kind::Fuse) {
+            if (StructNode* p = target->parent()) reorderGeneralRows(*p);
+        }
+    }
+    de::renumber(project_.tree);
+    de::refreshObjects({oldObject, de::objectOf(target)});
+    refreshViews();
+    afterChange();
+}
+
+}  // namespace kor::app

@@ -1,0 +1,201 @@
+#pragma once
+// The project window: the structure tree with the settings panel of the selected item on the
+// left, the result table of the selected item under the view choice on the right. One window
+// per open project; the main window drives it through the operations below.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/project/default_names.h"
+#include "app/project/project_icons.h"
+#include "app/project/view_rows.h"
+#include "core/project.h"
+#include "core/project_reader.h"
+#include "core/project_writer.h"
+#include "core/prompter.h"
+#include "core/settings.h"
+
+class QCheckBox;
+class QMenu;
+class QRadioButton;
+class QSplitter;
+
+namespace kor::app {
+
+class ResultTablePlaceholder;
+class SettingsPanel;
+class StructureDragData;
+class StructureModel;
+class StructureView;
+
+struct ChildFormContext {
+    kor::core::Prompter& prompter;
+    kor::core::Settings& settings;
+    QString dataDir;             // program data folder ("StructureNames.ini")
+    QString structureNamesFile;  // empty: dataDir + "/StructureNames.ini"
+    QString language;            // current language; empty: the stored "Language", else "DEUTSCH"
+};
+
+class TfrmChildForm : public QWidget {
+    Q_OBJECT
+public:
+    TfrmChildForm(kor::core::Prompter& prompter, kor::core::Settings& settings, const QString& dataDir,
+                  QWidget* parent = nullptr);
+    explicit TfrmChildForm(const ChildFormContext& context, QWidget* parent = nullptr);
+    ~TfrmChildForm() override;
+
+    // ---- project file --------------------------------------------------------------------
+    // Reads a project file into this (empty) window; false when reading failed (lastReadError()).
+    bool openFile(const QString& path, bool converted = false);
+    // Writes the project atomically; false when the file could not be written.
+    bool saveFile(const QString& path);
+    QString lastReadError() const { return lastReadError_; }
+    QString lastWriteError() const { return lastWriteError_; }
+    // How the results library tells the writer an item's first function code.
+    void setWriteOptions(kor::core::WriteOptions options) { writeOptions_ = std::move(options); }
+    // True when the last file read met a measuring function this program does not know.
+    bool newFunctionFound() const { return newFunctionFound_; }
+    // The results library's preparation of every item read (presentation lines, graph data).
+    void setItemPreparation(std::function<void(kor::core::TStructItemData&, bool&)> prepare);
+
+    bool isModified() const { return project_.modified; }
+    void setModified(bool modified);
+    QString filePath() const;
+    bool hasFile() const { return project_.hasFile; }
+    bool isReading() const { return reading_; }
+    kor::core::Project& project() { return project_; }
+    const kor::core::Project& project() const { return project_; }
+
+    // A new structure: the name stands for the file; the tree gets its top node and one object.
+    void newStructure(const QString& name);
+
+    // ---- closing -------------------------------------------------------------------------
+    // Asks whether to save (Yes / No / Cancel); false when the window must stay open.
+    bool confirmClose();
+    // The main window's Save (it runs Save As for a project without file); true when saved.
+    void setSaveHandler(std::function<bool(TfrmChildForm&)> save) { saveHandler_ = std::move(save); }
+    bool saveAsCancelled() const { return saveAsCancelled_; }
+    void setSaveAsCancelled(bool cancelled) { saveAsCancelled_ = cancelled; }
+    // Auxiliary files in the "Results" folder that belong to this window (its download file).
+    void addAuxiliaryFile(const QString& path) { auxiliaryFiles_ << path; }
+
+    // ---- editing -------------------------------------------------------------------------
+    // May the add commands offer this kind under the selected item?
+    bool canAdd(int kind) const;
+    void addItem(int kind);
+    void deleteSelected();
+    bool canConvertSelected(int kind) const;
+    void convertSelected(int kind);
+    void redefineAll();
+    void addAllMainProtectiveConductors();
+    int selectedKind() const;  // -1 when nothing is selected
+    kor::core::StructNode* selectedNode() const;
+    void selectNode(const kor::core::StructNode* node);
+    void setMoveMode(bool on);
+    bool moveMode() const { return moveMode_; }
+    QStringList recentNames() const { return recentNames_; }
+
+    // ---- drag and drop -------------------------------------------------------------------
+    bool acceptsDrop(const TfrmChildForm* source, kor::core::StructNode* dragged, kor::core::StructNode* target) const;
+    void dropItem(TfrmChildForm* source, kor::core::StructNode* dragged, kor::core::StructNode* target);
+    // The pause shown with the busy cursor before a drop is carried out.
+    static void setDropPause(int milliseconds);
+
+    // Called when a measurement left its place (deleted or moved): its results go back into the
+    // protocol of the block it stood under.
+    using ReplayMeasurement =
+        std::function<void(kor::core::Project&, kor::core::StructNode& block, const kor::core::TStructItemData&)>;
+    void setMeasurementReplay(ReplayMeasurement replay) { replay_ = std::move(replay); }
+
+    // ---- views ---------------------------------------------------------------------------
+    ResultView view() const { return view_; }
+    bool subItems() const { return subItems_; }
+    void setView(ResultView view);
+    void setSubItems(bool on);
+    void refreshViews();
+
+    // ---- parts (for the main window and the tests) ---------------------------------------
+    StructureView* treeView() const { return tree_; }
+    StructureModel* model() const { return model_; }
+    SettingsPanel* settingsPanel() const { return panel_; }
+    ResultTablePlaceholder* resultTable() const { return table_; }
+    QMenu* treeMenu() const { return treeMenu_; }
+    QMenu* attachmentsMenu() const { return attachmentsMenu_; }
+    QString currentLanguage() const { return language_; }
+
+signals:
+    void selectionChanged();
+    void modifiedChanged(bool modified);
+    // Copy and Select All of the tree menu act on the result table.
+    void copyRequested();
+    void selectAllRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void applyStoredViews();
+    void showTopNode();
+    void prepareTemplate(int32_t kind);
+    kor::core::StructNode* deleteTarget();
+    void onSelectionChanged();
+    void onNameEdited(const QString& name);
+    void onNameLeft();
+    void onSettingEdited(int tag, const QString& value);
+    void onMeasureToggled(int entry, bool on);
+    void onKindMenu();
+    void onTreeMenu(const QPoint& pos);
+    void afterChange();
+    bool runSave();
+    QString attachmentsFolder() const;
+    bool subtreeHasAttachments(const kor::core::StructNode& node) const;
+    void deleteAttachmentsOf(const kor::core::StructNode& node);
+    void dropAttachmentsFolderIfEmpty();
+    void setMarkers();
+    void renameAttachments(const kor::core::StructNode& node);
+    void openAttachment(const QString& fileName);
+    // Hands a dragged subtree over to another window and forgets it here.
+    std::unique_ptr<kor::core::StructNode> giveAway(kor::core::StructNode* node);
+
+    kor::core::Prompter& prompter_;
+    kor::core::Settings& settings_;
+    QString dataDir_;
+    QString language_;
+    kor::core::Project project_;
+    ProjectIcons icons_;
+    DefaultNames names_;
+    kor::core::TStructItemData template_;
+    QStringList recentNames_;
+    QStringList auxiliaryFiles_;
+    ResultView view_ = ResultView::Full;
+    bool subItems_ = true;
+    bool moveMode_ = false;
+    bool reading_ = false;
+    bool saveAsCancelled_ = false;
+    bool closeConfirmed_ = false;
+    bool newFunctionFound_ = false;
+    QString lastReadError_;
+    QString lastWriteError_;
+    kor::core::WriteOptions writeOptions_;
+    std::function<bool(TfrmChildForm&)> saveHandler_;
+    std::function<void(kor::core::TStructItemData&, bool&)> prepareItem_;
+    ReplayMeasurement replay_;
+
+    QSplitter* splitter_ = nullptr;
+    StructureModel* model_ = nullptr;
+    StructureView* tree_ = nullptr;
+    SettingsPanel* panel_ = nullptr;
+    ResultTablePlaceholder* table_ = nullptr;
+    std::array<QRadioButton*, 3> viewButtons_{};
+    QCheckBox* subBox_ = nullptr;
+    QMenu* treeMenu_ = nullptr;
+    QMenu* attachmentsMenu_ = nullptr;
+};
+
+}  // namespace kor::app
