@@ -14,7 +14,9 @@ constexpr int kMaxTextNesting = 4;
 
 constexpr int kCodeDigits = 3;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The value of the three digits at text[pos], or -1 when they are not three digits.
 int threeDigits(std::string_view text, size_t pos) {
@@ -175,6 +177,8 @@ std::string plainText(const MarkupLine& line) {
     return out;
 }
 
-std::string plainText(std::string_view line) { return plainText(interpretLine(line)); }
+std::string plainText(std::string_view line) {
+    return plainText(interpretLine(line));
+}
 
 }  // namespace kor::results

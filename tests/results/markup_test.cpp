@@ -1,8 +1,9 @@
+#include "results/markup.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "results/markup.h"
 #include "results/text_measure.h"
 #include "text/catalogue.h"
 
@@ -128,7 +129,10 @@ TEST_F(MarkupTest, PlainTextJoinsRunsAsCopiesWriteThem) {
 }
 
 TEST_F(MarkupTest, ControlCharactersAndCode255AreDropped) {
-    EXPECT_EQ(plainText(std::string_view("Xa\tb\x01" "c\xC3\xBF" "d\xC3\xA4")), "abcd\xC3\xA4");
+    EXPECT_EQ(plainText(std::string_view("Xa\tb\x01"
+                                         "c\xC3\xBF"
+                                         "d\xC3\xA4")),
+              "abcd\xC3\xA4");
 }
 
 TEST_F(MarkupTest, NumberedTextsAreInterpretedWithTheCurrentStyleAndDoNotLeakIt) {
