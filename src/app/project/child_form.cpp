@@ -34,6 +34,7 @@
 #include "core/item_names.h"
 #include "core/item_rules.h"
 #include "core/measure_list.h"
+#include "core/structure_names_file.h"
 #include "core/project_writer.h"
 
 namespace kor::app {
@@ -106,9 +107,15 @@ TfrmChildForm::TfrmChildForm(const ChildFormContext& context, QWidget* parent)
       settings_(context.settings),
       dataDir_(context.dataDir),
       language_(languageFrom(context.settings, context.language)),
-      names_(context.structureNamesFile.isEmpty() ? context.dataDir + QStringLiteral("/StructureNames.ini")
-                                                  : context.structureNamesFile,
-             context.settings) {
+      structureNamesFile_((context.structureNamesFile.isEmpty()
+                               ? context.dataDir + QLatin1Char('/') + QString::fromUtf8(kor::core::kStructureNamesFile)
+                               : context.structureNamesFile)
+                              .toStdString()),
+      names_(context.structureNames) {
+    if (!names_) {
+        ownNames_ = std::make_unique<kor::core::StructureNames>(structureNamesFile_, settings_);
+        names_ = ownNames_.get();
+    }
     project_.idCounter = 0;
     build();
     applyStoredViews();
@@ -127,7 +134,7 @@ void TfrmChildForm::build() {
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(2, 2, 2, 2);
     panel_ = new SettingsPanel(left);
-    panel_->setValueLists(names_.valueLists());
+    loadValueLists();
     leftLayout->addWidget(panel_);
     model_ = new StructureModel(project_, icons_, this);
     tree_ = new StructureView(left);
@@ -242,7 +249,7 @@ bool TfrmChildForm::openFile(const QString& path, bool converted) {
     project_.filePath = path.toStdString();
     project_.hasFile = true;
     setWindowTitle(QFileInfo(path).fileName());
-    panel_->setValueLists(names_.valueLists());
+    loadValueLists();
     setMarkers();
     tree_->expand(model_->indexOf(&project_.tree.top()));
     selectNode(&project_.tree.top());
@@ -272,7 +279,7 @@ void TfrmChildForm::newStructure(const QString& name) {
     project_.filePath = name.toStdString();
     project_.hasFile = false;
     setWindowTitle(name);
-    panel_->setValueLists(names_.valueLists());
+    loadValueLists();
     addItem(kind::Object);
     addItem(kind::Object);
 }
@@ -360,7 +367,7 @@ void TfrmChildForm::selectNode(const StructNode* node) {
 void TfrmChildForm::onSelectionChanged() {
     emit selectionChanged();
     const StructNode* n = selectedNode();
-    QStringList names = n ? names_.nameList(n->data().Type) : QStringList();
+    QStringList names = n ? nameList(n->data().Type) : QStringList();
     while (recentNames_.size() > kRecentNamesMax) recentNames_.removeLast();
     names << recentNames_;
     panel_->showItem(n, names, n ? icons_.image(kor::core::kindImage(n->data().Type)) : QIcon());
@@ -378,7 +385,7 @@ void TfrmChildForm::onNameEdited(const QString& name) {
     n->data().Name = name.toStdString();
     model_->nodeChanged(n);
     const int32_t k = n->data().Type;
-    if (names_.nameList(k).contains(name)) names_.setCurrentName(k, name);
+    names().adoptName(k, name.toStdString());
     if (renameTouchesProtocol(k)) de::refreshObjects({de::objectOf(n)});
     afterChange();
 }
@@ -431,21 +438,47 @@ void TfrmChildForm::convertSelected(int k) {
 
 // ---- adding and deleting -------------------------------------------------------------------
 
-void TfrmChildForm::prepareTemplate(int32_t k) {
-    template_.Type = k;
-    const QString name = names_.currentName(k);
-    if (!name.isEmpty()) template_.Name = name.toStdString();
-    kor::core::ItemSettings s;
-    if (panel_->controlEnabled(kTagNumber)) s.Number = panel_->controlText(kTagNumber).toStdString();
-    if (k != kind::Object) {
-        for (const auto& c : kSettingsControls) {
-            if (c.tag == kTagNumber || c.tag == kTagComment) continue;
-            if (panel_->controlEnabled(c.tag)) s.*(c.field) = panel_->controlText(c.tag).toStdString();
-        }
+kor::core::StructureNames& TfrmChildForm::names() {
+    // A window without the shared model reads what the dialog and other windows stored last.
+    if (ownNames_) ownNames_->show();
+    return *names_;
+}
+
+QStringList TfrmChildForm::nameList(int32_t k) {
+    QStringList out;
+    for (const auto& n : names().nameList(k)) out << QString::fromStdString(n);
+    return out;
+}
+
+void TfrmChildForm::loadValueLists() {
+    const auto lists = kor::core::readSettingsValueLists(structureNamesFile_);
+    QMap<int, QStringList> byTag;
+    for (const auto& box : kor::core::kValueListBoxes) {
+        QStringList values;
+        for (const auto& v : lists.forTag(box.tag)) values << QString::fromStdString(v);
+        byTag.insert(box.tag, values);
     }
-    if (panel_->controlEnabled(kTagComment)) s.Comment = panel_->controlText(kTagComment).toStdString();
-    template_.Settings = s == kor::core::ItemSettings{} ? nullptr : std::make_unique<kor::core::ItemSettings>(s);
-    template_.Measures = kor::core::defaultMeasureSet(k);
+    panel_->setValueLists(byTag);
+}
+
+void TfrmChildForm::prepareTemplate(int32_t k) {
+    kor::core::PanelState panel;
+    panel.numberEnabled = panel_->controlEnabled(kTagNumber);
+    panel.number = panel_->controlText(kTagNumber).toInt();
+    const auto box = [this](int tag) {
+        return kor::core::PanelBox{panel_->controlEnabled(tag), panel_->controlText(tag).toStdString()};
+    };
+    panel.phase = box(kTagPhase);
+    panel.crossSection = box(kTagCrossSection);
+    panel.wiring = box(kTagWiring);
+    panel.insulation = box(kTagInsulation);
+    panel.circuitBreaker = box(kTagCircuitBreaker);
+    panel.tripTime = box(kTagTripTime);
+    panel.rcdType = box(kTagRcdType);
+    panel.nominalCurrent = box(kTagNominalCurrent);
+    panel.diffCurrent = box(kTagDiffCurrent);
+    panel.comment = box(kTagComment);
+    template_.prepare(k, names(), panel);
 }
 
 void TfrmChildForm::showTopNode() {
@@ -474,12 +507,8 @@ void TfrmChildForm::addItem(int k) {
         prompter_.info(kor::text::Text(kor::core::kMsgMaxLevel));
         return;
     }
-    TStructItemData record(template_);
-    record.Name = kor::core::nextItemName(template_.Name, place.nameScope);
-    record.ID = project_.newId();
-    record.ShowIndex = {};
-    record.Created = {};
-    auto node = std::make_unique<StructNode>(std::move(record));
+    const std::string name = kor::core::nextItemName(template_.record().Name, place.nameScope);
+    auto node = std::make_unique<StructNode>(template_.newRecord(project_.newId(), name));
     if (project_.hasAttachments) node->setMarker(kor::core::AttachmentMarker::NoAttachment);
     StructNode* added = model_->insertNode(place.parent, std::move(node));
     if (place.parent != &project_.tree.top()) tree_->expand(model_->indexOf(place.parent));

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/project/default_names.h"
 #include "app/project/project_icons.h"
 #include "app/project/view_rows.h"
 #include "core/project.h"
@@ -19,6 +18,8 @@
 #include "core/project_writer.h"
 #include "core/prompter.h"
 #include "core/settings.h"
+#include "core/item_template.h"
+#include "core/structure_names.h"
 
 class QCheckBox;
 class QMenu;
@@ -39,6 +40,9 @@ struct ChildFormContext {
     QString dataDir;             // program data folder ("StructureNames.ini")
     QString structureNamesFile;  // empty: dataDir + "/StructureNames.ini"
     QString language;            // current language; empty: the stored "Language", else "DEUTSCH"
+    // The default names of the Structure Names dialog, shared by all windows (owned by the main
+    // window). Null: the window reads the ini file and the settings itself whenever it needs them.
+    kor::core::StructureNames* structureNames = nullptr;
 };
 
 class TfrmChildForm : public QWidget {
@@ -143,6 +147,10 @@ private:
     void applyStoredViews();
     void showTopNode();
     void prepareTemplate(int32_t kind);
+    // The default names, current as of now.
+    kor::core::StructureNames& names();
+    QStringList nameList(int32_t kind);
+    void loadValueLists();
     kor::core::StructNode* deleteTarget();
     void onSelectionChanged();
     void onNameEdited(const QString& name);
@@ -169,8 +177,10 @@ private:
     QString language_;
     kor::core::Project project_;
     ProjectIcons icons_;
-    DefaultNames names_;
-    kor::core::TStructItemData template_;
+    std::filesystem::path structureNamesFile_;
+    std::unique_ptr<kor::core::StructureNames> ownNames_;
+    kor::core::StructureNames* names_ = nullptr;
+    kor::core::ItemTemplate template_;
     QStringList recentNames_;
     QStringList auxiliaryFiles_;
     ResultView view_ = ResultView::Full;
