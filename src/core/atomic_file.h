@@ -1,0 +1,40 @@
+#pragma once
+// Replacing a file atomically: everything is written to a temporary file beside the target,
+// flushed to the disk, and only then renamed over the target. A failed or interrupted save
+// leaves the previous file as it was, never a truncated one.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kor::core {
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path target);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    // Removes the temporary file unless commit() succeeded.
+    ~AtomicFile();
+
+    // Creates the temporary file; false (see error()) when the folder does not allow it.
+    bool open();
+    bool write(std::string_view bytes);
+    // Flushes, closes and renames the temporary file over the target.
+    bool commit();
+
+    // What went wrong, with the system's reason.
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& target() const { return target_; }
+
+private:
+    bool fail(const char* what);
+    void discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+}  // namespace kor::core

@@ -1,0 +1,579 @@
+#include "core/project_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/attachments.h"
+#include "core/file_text.h"
+#include "core/line_keys.h"
+#include "core/protocol_lines.h"
+#include "text/catalogue.h"
+
+namespace kor::core {
+
+namespace {
+
+constexpr std::string_view kReadErrorKey = "msgFileReadError_35";
+constexpr std::string_view kNotFoundKey = "msgFileNotExist_35";
+constexpr std::string_view kSectionEnd = "------";
+constexpr std::string_view kBlockEnd = "----------";
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// The lines of a file, read through one buffer (a file is read in chunks, a memory image is
+// used in place). A line ends at LF; a CR before it is dropped, so LF-only files read alike.
+// A returned line stays valid until the next call.
+class LineSource {
+public:
+    explicit LineSource(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()), eof_(true) {}
+    explicit LineSource(std::FILE* file) : file_(file), buffer_(kChunk, '\0'), data_(buffer_.data()) {}
+
+    bool next(std::string_view& line) {
+        if (again_) {
+            again_ = false;
+            line = last_;
+            return true;
+        }
+        for (;;) {
+            if (pos_ < end_) {
+                const void* lf = std::memchr(data_ + pos_, '\n', end_ - pos_);
+                if (lf) {
+                    const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - data_);
+                    return take(at, at + 1, line);
+                }
+            }
+            if (eof_) return pos_ < end_ && take(end_, end_, line);
+            fill();
+        }
+    }
+
+    // Hands the last line out once more on the next call.
+    void unread() { again_ = true; }
+
+    // Back to the first line (files without a version line are read again from the start).
+    void rewind() {
+        number_ = 0;
+        pos_ = 0;
+        again_ = false;
+        if (file_) {
+            std::rewind(file_);
+            end_ = 0;
+            eof_ = false;
+        }
+    }
+
+    int64_t number() const { return number_; }
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr size_t kChunk = size_t{1} << 20;
+
+    bool take(size_t lineEnd, size_t nextPos, std::string_view& line) {
+        size_t len = lineEnd - pos_;
+        if (len > 0 && data_[pos_ + len - 1] == '\r') --len;
+        line = std::string_view(data_ + pos_, len);
+        last_ = line;
+        pos_ = nextPos;
+        ++number_;
+        return true;
+    }
+
+    void fill() {
+        if (pos_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+            end_ -= pos_;
+            pos_ = 0;
+        }
+        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+        data_ = buffer_.data();
+        const size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+        end_ += n;
+        if (n == 0) {
+            eof_ = true;
+            failed_ = std::ferror(file_) != 0;
+        }
+    }
+
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+    const char* data_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    bool again_ = false;
+    std::string_view last_;
+    int64_t number_ = 0;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// "D;dd;mm;yy;hh;mi;..." as "X#PDdd.mm.yy  hh:mi"; the value unchanged when nothing follows "D;".
+std::string convertDateLine(std::string_view value) {
+    std::string out = "X#PD";
+    int separators = 0;
+    for (size_t i = 2; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '!') break;
+        if (c != ';') {
+            out += c;
+            continue;
+        }
+        ++separators;
+        if (separators == 5) break;
+        out += separators <= 2 ? std::string_view(".") : separators == 3 ? std::string_view("  ") : ":";
+    }
+    return out.size() == 4 ? std::string(value) : out;
+}
+
+// The evaluation status of an "A" line: its third ";"-separated field.
+void applyStatusLine(std::string_view value, uint8_t& status) {
+    size_t start = 0;
+    for (int field = 0; field < 2; ++field) {
+        const size_t semi = value.find(';', start);
+        if (semi == std::string_view::npos) return;
+        start = semi + 1;
+    }
+    const size_t semi = value.find(';', start);
+    const std::string_view field = value.substr(start, semi == std::string_view::npos ? semi : semi - start);
+    if (field == "0") {
+        status = 0;
+    } else if (field == "1") {
+        status = 5;
+    } else if (field == "2") {
+        status = 1;
+    } else if (field == "3") {
+        status = 2;
+    }
+}
+
+class Reader {
+public:
+    Reader(LineSource& lines, const ReadOptions& options, std::string name, std::filesystem::path attachmentsFolder)
+        : lines_(lines), options_(options), name_(std::move(name)), attachmentsFolder_(std::move(attachmentsFolder)) {}
+
+    ReadResult run(Project& project) {
+        result_.ok = readAll();
+        if (result_.ok && lines_.failed()) {
+            result_.ok = false;
+            setError(lines_.number() + 1, {});
+        }
+        if (!result_.ok) return result_;
+        project.instrument = std::move(instrument_);
+        project.header = std::move(header_);
+        project.comments = std::move(comments_);
+        project.picture = std::move(picture_);
+        project.tree = std::move(tree_);
+        project.hasAttachments = hasAttachments_;
+        project.idCounter = static_cast<int32_t>(nodeCount_) - 1;
+        project.modified = false;
+        return result_;
+    }
+
+private:
+    bool readAll() {
+        if (!readVersion()) return false;
+        const bool numbered = version_ >= 2;
+        if (numbered) {
+            readInstrumentData();
+            if (options_.instrumentRead) options_.instrumentRead(instrument_);
+        }
+        if (!readOperatorHeader(numbered)) return false;
+        readInstrumentHeader(numbered);
+        if (numbered && !skipEndTableData()) return true;
+        if (traits_.comments && !readComments()) return true;
+        if (skipTo({"$StructureItems%", kSectionEnd}) != 0) return true;
+        return readItems();
+    }
+
+    // Reads lines up to one that begins with one of the keys; its index, -1 at the end of the file.
+    int skipTo(std::initializer_list<std::string_view> keys) {
+        std::string_view line;
+        while (lines_.next(line)) {
+            int index = 0;
+            for (const auto key : keys) {
+                if (startsWith(line, key)) return index;
+                ++index;
+            }
+        }
+        return -1;
+    }
+
+    bool fail(std::string_view line) {
+        setError(lines_.number(), line);
+        return false;
+    }
+
+    void setError(int64_t number, std::string_view line) {
+        result_.error.key = std::string(kReadErrorKey);
+        result_.error.file = name_;
+        result_.error.lineNumber = number;
+        result_.error.line = fromFileText(line);
+    }
+
+    bool readVersion() {
+        std::string_view line;
+        while (lines_.next(line) && line.empty()) {
+        }
+        if (startsWith(line, "Version")) {
+            const auto value = keyedValue(line, "Version");
+            const auto number = value ? parseDecimal(*value) : std::nullopt;
+            if (!number) return fail(line);
+            version_ = *number;
+        } else {
+            lines_.rewind();
+            version_ = 1;
+        }
+        result_.version = version_;
+        traits_ = protocol::versionTraits(version_);
+        // The code-page line; its number does not matter, the file is Windows-1252.
+        lines_.next(line);
+        return true;
+    }
+
+    void readInstrumentData() {
+        if (skipTo({"$InstrumentData%", kSectionEnd}) != 0) return;
+        std::string_view line;
+        while (lines_.next(line) && !startsWith(line, kSectionEnd)) {
+            if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+            int number = line[0] - '0';
+            size_t valueAt = 3;
+            if (line.size() < 2 || line[1] != ':') {
+                if (line.size() < 2 || line[1] < '0' || line[1] > '9') continue;
+                number = number * 10 + (line[1] - '0');
+                valueAt = 4;
+            }
+            if (std::string* field = numberedField(instrument_, number)) {
+                *field = line.size() > valueAt ? fromFileText(line.substr(valueAt)) : std::string();
+            }
+        }
+    }
+
+    bool readOperatorHeader(bool numbered) {
+        if (skipTo({"$HeaderOperator%", "****"}) < 0) return true;
+        std::string* const plainOrder[] = {&header_.Operator1, &header_.Operator2, &header_.TestSite1,
+                                           &header_.TestSite2, &header_.Footer};
+        std::string* const byNumber[] = {nullptr,           &header_.Operator1, &header_.Operator2,
+                                         &header_.TestSite1, &header_.TestSite2, &header_.Footer,
+                                         &header_.Operator3, &header_.TestSite3};
+        size_t plain = 0;
+        std::string_view line;
+        while (lines_.next(line) && !startsWith(line, kSectionEnd)) {
+            if (!numbered) {
+                if (plain < std::size(plainOrder)) *plainOrder[plain++] = fromFileText(line);
+                continue;
+            }
+            if (line.empty()) continue;
+            if (line[0] < '0' || line[0] > '9') return fail(line);
+            const size_t number = static_cast<size_t>(line[0] - '0');
+            if (number < std::size(byNumber) && byNumber[number]) {
+                *byNumber[number] = line.size() > 3 ? fromFileText(line.substr(3)) : std::string();
+            }
+        }
+        return true;
+    }
+
+    void readInstrumentHeader(bool numbered) {
+        if (skipTo({"$HeaderInstrData%", kSectionEnd}) != 0) return;
+        std::string* const fields[] = {&instrument_.InstrumentName, &instrument_.ModelName, &instrument_.SerialNumber,
+                                       &instrument_.FirmwareData};
+        std::string_view line;
+        if (!numbered) {
+            // Plain lines up to "------"; a file that goes on with its next section has none.
+            size_t plain = 0;
+            while (lines_.next(line) && !startsWith(line, kSectionEnd)) {
+                if (startsWith(line, "$")) {
+                    lines_.unread();
+                    return;
+                }
+                if (plain < std::size(fields)) *fields[plain++] = fromFileText(line);
+            }
+            return;
+        }
+        while (lines_.next(line) && !line.empty() && line[0] >= '0' && line[0] <= '9') {
+            const int number = line[0] - '0';
+            if (number >= 1 && number <= 4) {
+                *fields[number - 1] = line.size() > 3 ? fromFileText(line.substr(3)) : std::string();
+            }
+        }
+    }
+
+    // The reserved section: up to three uninterpreted lines. False at the end of the file.
+    bool skipEndTableData() {
+        if (skipTo({"$EndTableData%"}) < 0) return false;
+        std::string_view line;
+        if (options_.converted) {
+            lines_.next(line);
+            return true;
+        }
+        if (lines_.next(line) && line != kSectionEnd) {
+            lines_.next(line);
+            lines_.next(line);
+        }
+        lines_.next(line);
+        return true;
+    }
+
+    bool readComments() {
+        const int found = skipTo({"$ReportComments%", kSectionEnd});
+        if (found < 0) return false;
+        if (found > 0) return true;
+        std::string_view line;
+        while (lines_.next(line) && !startsWith(line, kSectionEnd)) comments_.push_back(fromFileText(line));
+        return true;
+    }
+
+    bool readNumber(std::string_view line, std::string_view value, int32_t& target) {
+        const auto n = parseDecimal(value);
+        if (!n) return fail(line);
+        target = *n;
+        return true;
+    }
+
+    bool readItemLine(std::string_view line, TStructItemData& item) {
+        if (auto v = keyedValue(line, "ID")) return readNumber(line, *v, item.ID);
+        if (auto v = keyedValue(line, "PID")) return readNumber(line, *v, item.PID);
+        if (auto v = keyedValue(line, "BID")) return readNumber(line, *v, item.BID);
+        if (auto v = keyedValue(line, "Name")) {
+            item.Name = fromFileText(*v);
+            return true;
+        }
+        if (auto v = keyedValue(line, "Type")) return readNumber(line, *v, item.Type);
+        if (auto v = keyedValue(line, "ProtVer")) return readNumber(line, *v, item.ProtVer);
+        if (auto v = keyedValue(line, "ResText")) {
+            if (!v->empty() && v->front() == 'A') applyStatusLine(*v, item.Status);
+            if (!v->empty() && v->front() == 'D') {
+                std::string converted = convertDateLine(*v);
+                item.ResText.push_back(isAscii(converted) ? std::move(converted) : text::cp1252ToUtf8(converted));
+            } else {
+                item.ResText.push_back(fromFileText(*v));
+            }
+            return true;
+        }
+        if (auto v = keyedValue(line, "FP_String")) {
+            if (kind::isMeasurement(item.Type)) item.FP_String.push_back(fromFileText(*v));
+            return true;
+        }
+        switch (protocol::readProtocolLine(line, traits_, item)) {
+            case protocol::LineResult::BadNumber:
+                return fail(line);
+            case protocol::LineResult::PictureStart:
+                readPicture();
+                return true;
+            case protocol::LineResult::NotMine:
+            case protocol::LineResult::Taken:
+                return true;
+        }
+        return true;
+    }
+
+    void readPicture() {
+        picture_.clear();
+        std::string_view line;
+        while (lines_.next(line) && !startsWith(line, "PictureEnd")) protocol::appendPictureBytes(line, picture_);
+    }
+
+    // One item block, up to its "----------" line. False on a bad number.
+    bool readBlock(TStructItemData& item, bool& more) {
+        std::string_view line;
+        more = false;
+        while (lines_.next(line)) {
+            if (startsWith(line, kBlockEnd)) {
+                more = true;
+                break;
+            }
+            if (line.empty()) continue;
+            if (!readItemLine(line, item)) return false;
+        }
+        return true;
+    }
+
+    bool readItems() {
+        std::vector<std::unique_ptr<StructNode>> nodes;
+        for (bool more = true; more;) {
+            TStructItemData item;
+            if (!readBlock(item, more)) return false;
+            if (item.Type == kind::None && item.ID == -1) break;
+            if (kind::isMeasurement(item.Type) && item.ResText.empty() && item.FP_String.empty()) continue;
+            if (options_.prepareItem) options_.prepareItem(item, result_.newFunctionFound);
+            item.L1Count = countL1Lines(item);
+            item.ResText.shrink_to_fit();
+            item.FP_String.shrink_to_fit();
+            nodes.push_back(std::make_unique<StructNode>(std::move(item)));
+        }
+        markAttachments(nodes);
+        rebuildTree(nodes);
+        return true;
+    }
+
+    void markAttachments(const std::vector<std::unique_ptr<StructNode>>& nodes) {
+        if (attachmentsFolder_.empty()) return;
+        const auto files = attachments::filesIn(attachmentsFolder_);
+        if (files.empty()) return;
+        hasAttachments_ = true;
+        std::vector<int32_t> ids;
+        for (const auto& f : files) {
+            if (const auto id = attachments::itemIdOf(f.filename().string())) ids.push_back(*id);
+        }
+        std::sort(ids.begin(), ids.end());
+        for (const auto& node : nodes) {
+            const bool has = std::binary_search(ids.begin(), ids.end(), node->data().ID);
+            node->setMarker(has ? AttachmentMarker::HasAttachment : AttachmentMarker::NoAttachment);
+        }
+    }
+
+    // Each node, in file order, becomes the last child of its parent (by PID); an unknown
+    // parent, or one that lies inside the node's own subtree, sends it to the "UnKnown" node.
+    // Then every family of siblings is put in the order of its BID chain.
+    void rebuildTree(std::vector<std::unique_ptr<StructNode>>& nodes) {
+        std::unordered_map<int32_t, StructNode*> byId;
+        byId.reserve(nodes.size());
+        for (const auto& node : nodes) byId.emplace(node->data().ID, node.get());
+        StructNode& top = tree_.top();
+        StructNode* unknown = nullptr;
+        nodeCount_ = 1 + nodes.size();
+        for (auto& node : nodes) {
+            StructNode* parent = &top;
+            if (node->data().PID != -1) {
+                const auto it = byId.find(node->data().PID);
+                parent = it == byId.end() || insideSubtree(it->second, node.get()) ? nullptr : it->second;
+            }
+            if (!parent) {
+                if (!unknown) {
+                    TStructItemData record;
+                    record.Type = kind::Top;
+                    record.Name = text::Text("UnKnown_15");
+                    unknown = top.addChild(std::move(record));
+                    if (hasAttachments_) unknown->setMarker(AttachmentMarker::NoAttachment);
+                    ++nodeCount_;
+                }
+                parent = unknown;
+            }
+            parent->insertChild(std::move(node));
+        }
+        top.forEach([unknown](StructNode& n) {
+            if (n.childCount() > 1) orderByBidChain(n, unknown);
+        });
+    }
+
+    static bool insideSubtree(const StructNode* candidate, const StructNode* root) {
+        for (const StructNode* p = candidate; p; p = p->parent()) {
+            if (p == root) return true;
+        }
+        return false;
+    }
+
+    // The child with BID -1 first, then the child whose BID is the previous child's ID, and so
+    // on; children the chain does not reach keep their order behind. The "UnKnown" node is in no
+    // chain.
+    static void orderByBidChain(StructNode& parent, const StructNode* unknown) {
+        const size_t count = parent.childCount();
+        std::vector<std::unique_ptr<StructNode>> children(count);
+        for (size_t i = count; i-- > 0;) children[i] = parent.takeChild(i);
+        // Children by BID, in their current order within equal BIDs.
+        std::vector<std::pair<int32_t, size_t>> byBid;
+        byBid.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (children[i].get() != unknown) byBid.emplace_back(children[i]->data().BID, i);
+        }
+        std::sort(byBid.begin(), byBid.end());
+        std::vector<bool> taken(count, false);
+        const auto nextWithBid = [&](int32_t bid) -> std::optional<size_t> {
+            auto it = std::lower_bound(byBid.begin(), byBid.end(), std::make_pair(bid, size_t{0}));
+            for (; it != byBid.end() && it->first == bid; ++it) {
+                if (!taken[it->second]) return it->second;
+            }
+            return std::nullopt;
+        };
+        std::vector<size_t> order;
+        order.reserve(count);
+        for (auto next = nextWithBid(-1); next; next = nextWithBid(children[*next]->data().ID)) {
+            taken[*next] = true;
+            order.push_back(*next);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!taken[i]) order.push_back(i);
+        }
+        for (const size_t i : order) parent.insertChild(std::move(children[i]));
+    }
+
+    LineSource& lines_;
+    const ReadOptions& options_;
+    std::string name_;
+    std::filesystem::path attachmentsFolder_;
+    ReadResult result_;
+    int version_ = 1;
+    protocol::VersionTraits traits_;
+    TInstrumentData instrument_;
+    ReportHeader header_;
+    std::vector<std::string> comments_;
+    std::vector<uint8_t> picture_;
+    StructTree tree_;
+    bool hasAttachments_ = false;
+    size_t nodeCount_ = 1;
+};
+
+ReadResult unreadable(std::string_view key, const std::string& name) {
+    ReadResult result;
+    result.error.key = std::string(key);
+    result.error.file = name;
+    return result;
+}
+
+ReadResult readFrom(LineSource& lines, Project& project, const ReadOptions& options, const std::string& name,
+                    const std::filesystem::path& attachmentsFolder) {
+    try {
+        return Reader(lines, options, name, attachmentsFolder).run(project);
+    } catch (const std::exception&) {
+        // Out of memory, or a hook that threw: the project is left as it was.
+        return unreadable(kReadErrorKey, name);
+    }
+}
+
+}  // namespace
+
+std::string ReadError::message() const {
+    const std::string pattern = text::Text(key);
+    const std::string values[] = {file, std::to_string(lineNumber), line};
+    std::string text;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '3') {
+            text += values[pattern[i + 1] - '1'];
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
+int32_t countL1Lines(const TStructItemData& item) {
+    return static_cast<int32_t>(std::count_if(item.ResText.begin(), item.ResText.end(), [](const std::string& line) {
+        return line.find("#L1") != std::string::npos;
+    }));
+}
+
+ReadResult readProject(const std::filesystem::path& file, Project& project, const ReadOptions& options) {
+    const std::string name = file.string();
+    std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(file.c_str(), "rb"));
+    if (!handle) return unreadable(kNotFoundKey, name);
+    LineSource lines(handle.get());
+    return readFrom(lines, project, options, name, attachments::folderOf(file));
+}
+
+ReadResult readProjectBytes(std::string_view bytes, Project& project, const ReadOptions& options,
+                            const std::string& name) {
+    LineSource lines(bytes);
+    return readFrom(lines, project, options, name, {});
+}
+
+}  // namespace kor::core

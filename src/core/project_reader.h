@@ -1,0 +1,57 @@
+#pragma once
+// Reading project files (".QTL") of every format version into a project.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/project.h"
+
+namespace kor::core {
+
+struct ReadOptions {
+    // Set for files just converted by a download or an import (their "$EndTableData%" is empty).
+    bool converted = false;
+    // Called for every item kept, before it enters the tree: the results library parses the
+    // function records there, regenerates the presentation lines and derives graph data, and
+    // sets newFunctionFound when it met a function it does not know. L1Count is counted after it.
+    std::function<void(TStructItemData& item, bool& newFunctionFound)> prepareItem;
+    // Called once the "$InstrumentData%" section has been read (versions 2 and above): the
+    // firmware-variant lookup and the instrument data dialog hook in here.
+    std::function<void(TInstrumentData& instrument)> instrumentRead;
+};
+
+// Why reading stopped: catalogue key with %1 = file, %2 = line number, %3 = the line.
+struct ReadError {
+    std::string key;
+    std::string file;
+    int64_t lineNumber = 0;  // 1-based; 0 when the file could not be opened or read at all
+    std::string line;        // UTF-8
+    // The catalogue text with its placeholders filled in.
+    std::string message() const;
+};
+
+struct ReadResult {
+    bool ok = false;
+    bool newFunctionFound = false;
+    int version = 0;  // format version of the file
+    ReadError error;  // when !ok
+};
+
+// Reads the file into the project: instrument data, report header, comments, tree, picture,
+// attachment markers and ID counter. Nothing else of the project (path, modified flag) is
+// touched. On failure the project is left as it was and the result names file, line and line
+// number. Never throws.
+ReadResult readProject(const std::filesystem::path& file, Project& project, const ReadOptions& options = {});
+
+// The same for the bytes of a file held in memory (no attachments folder is looked at);
+// `name` is only used in error messages.
+ReadResult readProjectBytes(std::string_view bytes, Project& project, const ReadOptions& options = {},
+                            const std::string& name = {});
+
+// Number of result lines containing "#L1".
+int32_t countL1Lines(const TStructItemData& item);
+
+}  // namespace kor::core
