@@ -164,12 +164,17 @@ void Link::showFailure(std::string_view key, std::string_view code) {
 }
 
 LinkResult Link::EnsurePortOpen() {
-    if (port_.isOpen()) return LinkResult::Ok;
-    received_.clear();
-    if (port_.open(device_, baudRate_)) return LinkResult::Ok;
-    port_.close();
+    if (openQuietly()) return LinkResult::Ok;
     showFailure("msgNotAvailPort_35");
     return LinkResult::PortUnavailable;
+}
+
+bool Link::openQuietly() {
+    if (port_.isOpen()) return true;
+    received_.clear();
+    if (port_.open(device_, baudRate_)) return true;
+    port_.close();
+    return false;
 }
 
 LinkResult Link::ConnectInstrument(Dialect dialect) {

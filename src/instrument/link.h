@@ -56,6 +56,8 @@ public:
     const core::TInstrumentData& instrument() const { return instrument_; }
 
     LinkResult EnsurePortOpen();
+    // Opens the port if closed without telling the user when that fails (the port search probes many).
+    bool openQuietly();
     LinkResult ConnectInstrument(Dialect dialect);
     // One CR-terminated line (CR not stored); limit in units of 0.864 s (callers pass 1.5, 5 or 10).
     LinkResult ReadReplyLine(std::string& line, double timeoutUnits);

@@ -3,6 +3,7 @@
 // chunks of bytes that arrive at given times after the write. Unexpected writes are recorded and
 // answered by nothing, so a test sees them in writes().
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -48,12 +49,16 @@ public:
     }
 
     bool failOpen = false;
+    std::vector<std::string> missingDevices;
+    // When set, the instrument hears only on this device at this rate (the port search).
+    std::string listensOn;
+    int listensAt = 0;
 
     bool open(const std::string& device, int baudRate) override {
         ++opens;
         openedDevice = device;
         openedBaud = baudRate;
-        open_ = !failOpen;
+        open_ = !failOpen && std::find(missingDevices.begin(), missingDevices.end(), device) == missingDevices.end();
         return open_;
     }
     void close() override { open_ = false; }
@@ -61,6 +66,7 @@ public:
     bool write(std::string_view bytes) override {
         if (!open_) return false;
         writes.emplace_back(bytes);
+        if (!listensOn.empty() && (openedDevice != listensOn || openedBaud != listensAt)) return true;
         if (!script_.empty() && script_.front().expectWrite == bytes) {
             schedule(script_.front().replies);
             script_.pop_front();
