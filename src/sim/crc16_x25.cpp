@@ -7,7 +7,8 @@ std::uint16_t crc16X25(std::string_view bytes) {
     for (const char c : bytes) {
         crc ^= static_cast<std::uint8_t>(c);
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1U) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408U) : static_cast<std::uint16_t>(crc >> 1);
+            crc = (crc & 1U) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408U)
+                                  : static_cast<std::uint16_t>(crc >> 1);
         }
     }
     return static_cast<std::uint16_t>(~crc);

@@ -14,8 +14,8 @@ struct WireKind {
     int kind;
 };
 constexpr std::array<WireKind, 28> kWireKinds = {{
-    {1, 1},   {2, 30},  {3, 2},   {4, 31},  {5, 5},   {6, 33},  {7, 42},  {8, 34},  {9, 36},  {10, 37},
-    {11, 38}, {12, 39}, {13, 40}, {14, 41}, {19, 15}, {20, 16}, {21, 17}, {22, 14}, {23, 6},  {24, 3},
+    {1, 1},   {2, 30},  {3, 2},   {4, 31},  {5, 5},   {6, 33},  {7, 42},  {8, 34},  {9, 36}, {10, 37},
+    {11, 38}, {12, 39}, {13, 40}, {14, 41}, {19, 15}, {20, 16}, {21, 17}, {22, 14}, {23, 6}, {24, 3},
     {25, 4},  {26, 7},  {27, 8},  {28, 9},  {29, 10}, {30, 11}, {31, 12}, {32, 13},
 }};
 constexpr int kConnectionKind = 22;
@@ -67,12 +67,13 @@ std::string hexText(unsigned value) {
 InstrumentMemory::InstrumentMemory(const Scenario& scenario) : scenario_(scenario) {
     const auto& id = scenario.identity;
     const std::array<std::string, 12> fields = {
-        wireText(id.protocolCode),       wireText(id.instrumentName),  wireText(id.modelName),
-        wireText(id.firmwareVersion),    wireText(id.hardwareVersion), wireText(id.item06),
-        wireText(id.serialNumber),       multiLineWireText(id.firmwareData), multiLineWireText(id.userData),
-        wireText(id.docVersion),         wireText(id.calibrationDate), wireText(id.structureDepth),
+        wireText(id.protocolCode),    wireText(id.instrumentName),        wireText(id.modelName),
+        wireText(id.firmwareVersion), wireText(id.hardwareVersion),       wireText(id.item06),
+        wireText(id.serialNumber),    multiLineWireText(id.firmwareData), multiLineWireText(id.userData),
+        wireText(id.docVersion),      wireText(id.calibrationDate),       wireText(id.structureDepth),
     };
-    for (std::size_t i = 0; i < fields.size(); ++i) identification_.push_back(padded(static_cast<int>(i) + 1, 2) + "." + fields[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        identification_.push_back(padded(static_cast<int>(i) + 1, 2) + "." + fields[i]);
     walk(scenario.structure, Place{}, -1);
 }
 

@@ -24,7 +24,9 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+    gStop = 1;
+}
 
 constexpr const char* kUsage =
     "usage: kor-sim [options]\n"
@@ -110,7 +112,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--reply-delay") {
             o.replyDelayMs = parseNumber(arg, value(), 0, 60000);
         } else if (arg == "--seed") {
-            o.faults.seed = static_cast<std::uint64_t>(parseWhole(arg, value(), 0, std::numeric_limits<long long>::max()));
+            o.faults.seed =
+                static_cast<std::uint64_t>(parseWhole(arg, value(), 0, std::numeric_limits<long long>::max()));
         } else if (arg == "--corrupt-rate") {
             o.faults.corruptChecksumRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--corrupt-record") {

@@ -5,7 +5,9 @@
 
 namespace kor::sim {
 
-void OutputQueue::setBaud(int baud) { baud_ = baud > 0 ? baud : 9600; }
+void OutputQueue::setBaud(int baud) {
+    baud_ = baud > 0 ? baud : 9600;
+}
 
 double OutputQueue::push(std::string_view bytes, double startMs) {
     const double begin = std::max(startMs, lineFreeAtMs_);

@@ -72,7 +72,8 @@ void checkDate(const std::string& date, const std::string& where) {
     };
     const bool shapeOk = (date.size() == 16 || date.size() == 19) && digitsAt(0, 4) && date[4] == '-' &&
                          digitsAt(5, 2) && date[7] == '-' && digitsAt(8, 2) && date[10] == ' ' && digitsAt(11, 2) &&
-                         date[13] == ':' && digitsAt(14, 2) && (date.size() == 16 || (date[16] == ':' && digitsAt(17, 2)));
+                         date[13] == ':' && digitsAt(14, 2) &&
+                         (date.size() == 16 || (date[16] == ':' && digitsAt(17, 2)));
     if (!shapeOk) fail(where, "date must look like \"2024-03-12 09:14:33\"");
 }
 

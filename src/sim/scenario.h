@@ -19,10 +19,10 @@ struct ScenarioMeasurement {
 
 // One node of the stored installation structure.
 struct ScenarioNode {
-    std::string name;      // empty: the instrument holds no name for this node
-    int wire = 0;          // wire type (group 3 locations and names)
-    int kind = 0;          // item kind sent by group-2 instruments; 0: converted from `wire`
-    int number = 0;        // number on its level; 0: position among its siblings (from 1)
+    std::string name;  // empty: the instrument holds no name for this node
+    int wire = 0;      // wire type (group 3 locations and names)
+    int kind = 0;      // item kind sent by group-2 instruments; 0: converted from `wire`
+    int number = 0;    // number on its level; 0: position among its siblings (from 1)
     std::vector<ScenarioNode> children;
     std::vector<ScenarioMeasurement> measurements;
 };
@@ -45,7 +45,7 @@ struct ScenarioIdentity {
 
 struct Scenario {
     std::string description;
-    int protocolGroup = 3;   // 2: two-line indexed commands and "MST"/"MRA"; 3: "MR1;k", "MNN"/"MN1;k"
+    int protocolGroup = 3;  // 2: two-line indexed commands and "MST"/"MRA"; 3: "MR1;k", "MNN"/"MN1;k"
     int baud = 115200;
     double replyDelayMs = 0.0;  // instrument's think time before each reply starts
     bool checksums = true;      // record and name lines end with ";!" and the CRC-16/X-25 in hex

@@ -272,20 +272,36 @@ Simulator::Simulator(Scenario scenario, FaultOptions faults)
 
 Simulator::~Simulator() = default;
 
-void Simulator::receive(std::string_view hostBytes, double nowMs) { impl_->receive(hostBytes, nowMs); }
+void Simulator::receive(std::string_view hostBytes, double nowMs) {
+    impl_->receive(hostBytes, nowMs);
+}
 
-std::size_t Simulator::available(double nowMs) const { return impl_->output().available(nowMs); }
+std::size_t Simulator::available(double nowMs) const {
+    return impl_->output().available(nowMs);
+}
 
-std::string Simulator::read(std::size_t max, double nowMs) { return impl_->output().read(max, nowMs); }
+std::string Simulator::read(std::size_t max, double nowMs) {
+    return impl_->output().read(max, nowMs);
+}
 
-double Simulator::nextOutputAtMs() const { return impl_->output().nextAtMs(); }
+double Simulator::nextOutputAtMs() const {
+    return impl_->output().nextAtMs();
+}
 
-int Simulator::baudRate() const { return impl_->output().baud(); }
+int Simulator::baudRate() const {
+    return impl_->output().baud();
+}
 
-void Simulator::setBaudRate(int baud) { impl_->output().setBaud(baud); }
+void Simulator::setBaudRate(int baud) {
+    impl_->output().setBaud(baud);
+}
 
-bool Simulator::disconnected() const { return impl_->disconnected(); }
+bool Simulator::disconnected() const {
+    return impl_->disconnected();
+}
 
-const std::vector<std::string>& Simulator::commands() const { return impl_->commands(); }
+const std::vector<std::string>& Simulator::commands() const {
+    return impl_->commands();
+}
 
 }  // namespace kor::sim

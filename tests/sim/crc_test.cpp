@@ -20,11 +20,16 @@ TEST(SimCrc, WritesFourUpperCaseDigits) {
 }
 
 TEST(SimWindows1252, ConvertsUmlautsEuroAndRejectsTheRest) {
-    EXPECT_EQ(utf8ToWindows1252("Küche Straße"), "K\xFC" "che Stra\xDF" "e");
+    EXPECT_EQ(utf8ToWindows1252("Küche Straße"),
+              "K\xFC"
+              "che Stra\xDF"
+              "e");
     EXPECT_EQ(utf8ToWindows1252("5 €"), "5 \x80");
-    EXPECT_EQ(utf8ToWindows1252("Ω"), "?");           // not in the code page
-    EXPECT_EQ(utf8ToWindows1252("a\xC3"), "a?");      // cut in the middle of a character
-    EXPECT_EQ(utf8ToWindows1252("\xFF" "b"), "?b");   // never a lead byte
+    EXPECT_EQ(utf8ToWindows1252("Ω"), "?");       // not in the code page
+    EXPECT_EQ(utf8ToWindows1252("a\xC3"), "a?");  // cut in the middle of a character
+    EXPECT_EQ(utf8ToWindows1252("\xFF"
+                                "b"),
+              "?b");  // never a lead byte
 }
 
 }  // namespace

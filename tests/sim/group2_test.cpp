@@ -22,7 +22,10 @@ TEST_F(Group2, StructureListIsWalkedWithPlus) {
         {"01", "FFFF", "FFFF", "Wohnung Meier, 2. OG", "01"},
         {"02", "01", "FFFF", "UV Wohnung", "02"},
         {"03", "02", "FFFF", "FI 40A/30mA", "06"},
-        {"04", "03", "FFFF", "F1 K\xFC" "che", "05"},
+        {"04", "03", "FFFF",
+         "F1 K\xFC"
+         "che",
+         "05"},
         {"05", "03", "04", "F2 Bad", "05"},
         {"06", "02", "03", "F3 Durchlauferhitzer", "05"},
     };
@@ -46,7 +49,8 @@ TEST_F(Group2, PrintModeAndMeasurementList) {
     EXPECT_TRUE(host.ask("MPR\r").empty());  // waits for its argument line
     EXPECT_EQ(host.ask("1\r"), Lines{"SER0"});
 
-    EXPECT_EQ(host.ask("MRA\r"), (Lines{"[02]", "X#PD03.04.24  10:12", "X#PNSpannung UV", "F;51;0;0;1;0;231;230;0.4;50.0;", "-"}));
+    EXPECT_EQ(host.ask("MRA\r"),
+              (Lines{"[02]", "X#PD03.04.24  10:12", "X#PNSpannung UV", "F;51;0;0;1;0;231;230;0.4;50.0;", "-"}));
     const Lines checklist = host.ask("+\r");
     ASSERT_EQ(checklist.size(), 5u);
     EXPECT_EQ(checklist[0], "[02]");
@@ -64,7 +68,8 @@ TEST_F(Group2, PrintModeAndMeasurementList) {
 TEST_F(Group2, TwoLineRecordRequest) {
     EXPECT_TRUE(host.ask("MR1\r").empty());
     // Record 4: continuity on F1 below the RCD, three-level location and no checksums.
-    EXPECT_EQ(host.ask("4\r"), (Lines{"P;001;001;001;01;03;23", "X#PD03.04.24  10:40", "F;56;1;0;2.00;0.41;0.41;0.42"}));
+    EXPECT_EQ(host.ask("4\r"),
+              (Lines{"P;001;001;001;01;03;23", "X#PD03.04.24  10:40", "F;56;1;0;2.00;0.41;0.41;0.42"}));
     EXPECT_TRUE(host.ask("MR1\r").empty());
     EXPECT_EQ(host.ask("99\r"), Lines{"SER3"});
     EXPECT_TRUE(host.ask("MPR\r").empty());

@@ -47,7 +47,8 @@ TEST_F(Group3, WakeUpAndIdentification) {
         "06.A",
         "07.21319047",
         "08.15.01.2024_(c) Halvor",
-        "09.Elektro Brandl GmbH_Lindenstra\xDF" "e 12_80331 M\xFCnchen",
+        "09.Elektro Brandl GmbH_Lindenstra\xDF"
+        "e 12_80331 M\xFCnchen",
         "10.1.3",
         "11.15.01.2024",
         "12.4",
@@ -111,7 +112,9 @@ TEST_F(Group3, NamesOfTheStructure) {
     ASSERT_EQ(count.size(), 2u);
     EXPECT_EQ(count[0], "13");  // one of the fuses below RCD 2 carries no name
     EXPECT_EQ(checkedBody(host.ask("MN1;1\r").at(0)), "S2;4;1;0;0;0;1;Einfamilienhaus Huber");
-    EXPECT_EQ(checkedBody(host.ask("MN1;4\r").at(0)), "S2;4;1;1;1;1;5;F1 K\xFC" "che Steckdosen");
+    EXPECT_EQ(checkedBody(host.ask("MN1;4\r").at(0)),
+              "S2;4;1;1;1;1;5;F1 K\xFC"
+              "che Steckdosen");
     EXPECT_EQ(checkedBody(host.ask("MN1;13\r").at(0)), "S2;4;1;2;1;0;29;Fundamenterder");
 }
 

@@ -36,8 +36,8 @@ TEST(SimPacing, BytesArriveOneCharacterTimeApart) {
 TEST(SimPacing, ThinkTimeAndQueueing) {
     Simulator sim(quietScenario(4800, 20.0));
     const double byteMs = 10000.0 / 4800;
-    sim.receive("MRD\r", 0.0);     // 5 bytes from 20 ms
-    sim.receive("MNU\r", 1.0);     // "24\rSER0\r", 8 bytes, behind the first reply
+    sim.receive("MRD\r", 0.0);  // 5 bytes from 20 ms
+    sim.receive("MNU\r", 1.0);  // "24\rSER0\r", 8 bytes, behind the first reply
     EXPECT_DOUBLE_EQ(sim.nextOutputAtMs(), 20.0 + byteMs);
     const double end = 20.0 + 13 * byteMs + 1e-9;
     EXPECT_EQ(sim.available(end - 0.01), 12u);

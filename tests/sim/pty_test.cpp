@@ -1,13 +1,12 @@
 // The built kor-sim on a real pseudo-terminal, driven with plain POSIX I/O as a serial program would.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -114,8 +113,8 @@ TEST(SimPty, ServesAScenarioOverAPseudoTerminal) {
     const auto dir = std::filesystem::temp_directory_path() / ("kor-sim-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string link = (dir / "ttyKOR").string();
-    SimProcess sim({"--scenario", test::sourcePath("data/sim/qt213_house.json"), "--baud", "57600", "--link", link,
-                    "--once"});
+    SimProcess sim(
+        {"--scenario", test::sourcePath("data/sim/qt213_house.json"), "--baud", "57600", "--link", link, "--once"});
     ASSERT_TRUE(sim.started());
     const std::string slave = sim.firstLine();
     ASSERT_EQ(slave.rfind("/dev/", 0), 0u) << slave;

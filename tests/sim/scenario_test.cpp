@@ -1,9 +1,10 @@
+#include "sim/scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "sim/scenario.h"
 #include "sim_test_support.h"
 
 namespace kor::sim {

@@ -9,9 +9,13 @@
 
 namespace kor::sim::test {
 
-inline std::string sourcePath(const std::string& relative) { return std::string(KOR_SOURCE_DIR) + "/" + relative; }
+inline std::string sourcePath(const std::string& relative) {
+    return std::string(KOR_SOURCE_DIR) + "/" + relative;
+}
 
-inline Scenario shippedScenario(const std::string& name) { return loadScenario(sourcePath("data/sim/" + name)); }
+inline Scenario shippedScenario(const std::string& name) {
+    return loadScenario(sourcePath("data/sim/" + name));
+}
 
 // Plays the host on a virtual clock: sends a command, lets the clock run until the instrument
 // has nothing more on the line, and returns the reply split at CR.
