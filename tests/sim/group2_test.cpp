@@ -10,13 +10,13 @@ namespace {
 using test::VirtualHost;
 using Lines = std::vector<std::string>;
 
-class Group2 : public ::testing::Test {
+class SimGroup2 : public ::testing::Test {
 protected:
     Simulator sim{test::shippedScenario("qt204_flat.json")};
     VirtualHost host{sim};
 };
 
-TEST_F(Group2, StructureListIsWalkedWithPlus) {
+TEST_F(SimGroup2, StructureListIsWalkedWithPlus) {
     EXPECT_EQ(host.ask("MNS\r"), (Lines{"6", "SER0"}));
     const std::vector<Lines> expected = {
         {"01", "FFFF", "FFFF", "Wohnung Meier, 2. OG", "01"},
@@ -36,7 +36,7 @@ TEST_F(Group2, StructureListIsWalkedWithPlus) {
     EXPECT_TRUE(host.ask("+\r").empty());
 }
 
-TEST_F(Group2, MinusBreaksOffTheStructureList) {
+TEST_F(SimGroup2, MinusBreaksOffTheStructureList) {
     EXPECT_EQ(host.ask("MST\r").size(), 5u);
     EXPECT_TRUE(host.ask("-\r").empty());
     EXPECT_TRUE(host.ask("+\r").empty());
@@ -44,7 +44,7 @@ TEST_F(Group2, MinusBreaksOffTheStructureList) {
     EXPECT_EQ(host.ask("MST\r").at(0), "01");
 }
 
-TEST_F(Group2, PrintModeAndMeasurementList) {
+TEST_F(SimGroup2, PrintModeAndMeasurementList) {
     EXPECT_EQ(host.ask("MNU\r"), (Lines{"9", "SER0"}));
     EXPECT_TRUE(host.ask("MPR\r").empty());  // waits for its argument line
     EXPECT_EQ(host.ask("1\r"), Lines{"SER0"});
@@ -65,7 +65,7 @@ TEST_F(Group2, PrintModeAndMeasurementList) {
     EXPECT_EQ(blocks, 9);
 }
 
-TEST_F(Group2, TwoLineRecordRequest) {
+TEST_F(SimGroup2, TwoLineRecordRequest) {
     EXPECT_TRUE(host.ask("MR1\r").empty());
     // Record 4: continuity on F1 below the RCD, three-level location and no checksums.
     EXPECT_EQ(host.ask("4\r"),

@@ -30,13 +30,13 @@ std::vector<std::string> fields(const std::string& text) {
     return out;
 }
 
-class Group3 : public ::testing::Test {
+class SimGroup3 : public ::testing::Test {
 protected:
     Simulator sim{test::shippedScenario("qt213_house.json")};
     VirtualHost host{sim};
 };
 
-TEST_F(Group3, WakeUpAndIdentification) {
+TEST_F(SimGroup3, WakeUpAndIdentification) {
     EXPECT_EQ(host.ask("MRD\r"), std::vector<std::string>{"SER0"});
     const std::vector<std::string> expected = {
         "01.80",
@@ -57,7 +57,7 @@ TEST_F(Group3, WakeUpAndIdentification) {
     EXPECT_EQ(host.ask("MWH\r"), expected);
 }
 
-TEST_F(Group3, EveryRecordIsComplete) {
+TEST_F(SimGroup3, EveryRecordIsComplete) {
     const auto count = host.ask("MNU\r");
     ASSERT_EQ(count.size(), 2u);
     EXPECT_EQ(count[1], "SER0");
@@ -88,7 +88,7 @@ TEST_F(Group3, EveryRecordIsComplete) {
     EXPECT_EQ(sequences, 1);
 }
 
-TEST_F(Group3, RecordLinesCarryLocationDateAndFunction) {
+TEST_F(SimGroup3, RecordLinesCarryLocationDateAndFunction) {
     // Record 6: insulation L/N on fuse 1 below RCD 1 of the main board.
     const auto lines = host.ask("MR1;6\r");
     ASSERT_EQ(lines.size(), 4u);
@@ -98,7 +98,7 @@ TEST_F(Group3, RecordLinesCarryLocationDateAndFunction) {
     EXPECT_EQ(checkedBody(lines[3]), "F;5;2;0;500;1.0M;>999M;531");
 }
 
-TEST_F(Group3, AutoSequenceRecord) {
+TEST_F(SimGroup3, AutoSequenceRecord) {
     const auto lines = host.ask("MR1;9\r");
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(checkedBody(lines[3]), "A;3;1;2");
@@ -107,7 +107,7 @@ TEST_F(Group3, AutoSequenceRecord) {
     EXPECT_EQ(checkedBody(lines[6]).substr(0, 4), "F;4;");
 }
 
-TEST_F(Group3, NamesOfTheStructure) {
+TEST_F(SimGroup3, NamesOfTheStructure) {
     const auto count = host.ask("MNN\r");
     ASSERT_EQ(count.size(), 2u);
     EXPECT_EQ(count[0], "13");  // one of the fuses below RCD 2 carries no name
@@ -118,7 +118,7 @@ TEST_F(Group3, NamesOfTheStructure) {
     EXPECT_EQ(checkedBody(host.ask("MN1;13\r").at(0)), "S2;4;1;2;1;0;29;Fundamenterder");
 }
 
-TEST_F(Group3, RefusesWhatItDoesNotKnow) {
+TEST_F(SimGroup3, RefusesWhatItDoesNotKnow) {
     const std::vector<std::string> bad = {"SER3"};
     EXPECT_EQ(host.ask("MR1;0\r"), bad);
     EXPECT_EQ(host.ask("MR1;25\r"), bad);
@@ -139,7 +139,7 @@ TEST_F(Group3, RefusesWhatItDoesNotKnow) {
     EXPECT_EQ(sim.commands().back(), "MRD");
 }
 
-TEST(Group3ThreeLevels, FixedColumnLocationsAndNames) {
+TEST(SimGroup3ThreeLevels, FixedColumnLocationsAndNames) {
     Simulator sim(test::shippedScenario("kor_3level.json"));
     VirtualHost host(sim);
     EXPECT_EQ(host.ask("MWH\r").at(11), "12.");
