@@ -227,6 +227,8 @@ int serve(const Options& options) {
     bool hostOpen = false;
     std::size_t logged = 0;
     constexpr double kIdlePollMs = 50.0;
+    constexpr double kHangUpLingerMs = 500.0;
+    std::optional<double> hangUpAtMs;
 
     while (gStop == 0) {
         double waitMs = kIdlePollMs;
@@ -265,8 +267,10 @@ int serve(const Options& options) {
         const std::string out = simulator.read(std::numeric_limits<std::size_t>::max(), nowMs());
         if (!out.empty() && !writeAll(pty.fd(), out)) hostOpen = false;
         if (simulator.disconnected() && simulator.nextOutputAtMs() == std::numeric_limits<double>::infinity()) {
-            // The instrument has gone away: hang up the line.
-            break;
+            // The instrument has gone away: hang up the line, but only once the host has had time to
+            // take the last reply, which closing the master would throw away.
+            if (!hangUpAtMs) hangUpAtMs = nowMs() + kHangUpLingerMs;
+            if (nowMs() >= *hangUpAtMs) break;
         }
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,16 @@ private:
     bool exited_ = false;
 };
 
+int openRaw(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return fd;
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
 TEST(SimPty, ServesAScenarioOverAPseudoTerminal) {
     const auto dir = std::filesystem::temp_directory_path() / ("kor-sim-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -122,12 +133,8 @@ TEST(SimPty, ServesAScenarioOverAPseudoTerminal) {
 
     // Give the simulator time to meet the hang-up of a line nobody has opened yet.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    const int fd = openRaw(link);
     ASSERT_GE(fd, 0) << std::strerror(errno);
-    termios tio{};
-    ASSERT_EQ(tcgetattr(fd, &tio), 0);
-    cfmakeraw(&tio);
-    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
 
     const auto ask = [fd](const std::string& command, int lines) {
         EXPECT_EQ(::write(fd, command.data(), command.size()), static_cast<ssize_t>(command.size()));
@@ -148,6 +155,21 @@ TEST(SimPty, ServesAScenarioOverAPseudoTerminal) {
     EXPECT_EQ(sim.waitExit(std::chrono::seconds(5)), 0);
     EXPECT_FALSE(std::filesystem::is_symlink(link));
     std::filesystem::remove_all(dir);
+}
+
+TEST(SimPty, DisconnectHangsUpAfterTheLastWholeRecord) {
+    SimProcess sim({"--scenario", test::sourcePath("data/sim/qt213_house.json"), "--disconnect-after", "1"});
+    ASSERT_TRUE(sim.started());
+    const std::string slave = sim.firstLine();
+    const int fd = openRaw(slave);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string request = "MR1;2\r";
+    ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    const std::string record = readLines(fd, 4, std::chrono::seconds(5));
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\r'), 4);
+    EXPECT_EQ(record.substr(0, 2), "P2");
+    EXPECT_EQ(sim.waitExit(std::chrono::seconds(5)), 0);
+    ::close(fd);
 }
 
 TEST(SimPty, RejectsBadOptions) {
