@@ -13,6 +13,9 @@ namespace {
 
 // A longer line is no command of ours; it is swallowed up to its CR and answered as unknown.
 constexpr std::size_t kMaxCommandLength = 256;
+// Bytes of a command left unfinished this long are forgotten, so the CR-less probes of the other
+// dialects ("MRD", "P") do not spoil the next real command.
+constexpr double kStaleCommandMs = 1000.0;
 
 // Status lines. "SER2" (ask again) comes only from the fault injector.
 constexpr const char* kOk = "SER0";
@@ -64,6 +67,12 @@ public:
           disconnected_(faults_.options().disconnectAfterRecords == 0) {}
 
     void receive(std::string_view bytes, double nowMs) {
+        if (bytes.empty()) return;
+        if ((!lineBuffer_.empty() || lineOverflow_) && nowMs - lastByteAtMs_ > kStaleCommandMs) {
+            lineBuffer_.clear();
+            lineOverflow_ = false;
+        }
+        lastByteAtMs_ = nowMs;
         for (const char c : bytes) {
             if (c == '\r') {
                 std::string line = lineOverflow_ ? std::string(kMaxCommandLength + 1, '?') : trimmed(lineBuffer_);
@@ -259,6 +268,7 @@ private:
     OutputQueue output_;
     std::string lineBuffer_;
     bool lineOverflow_ = false;
+    double lastByteAtMs_ = 0.0;
     std::string awaitingArgumentFor_;
     Listing listing_ = Listing::None;
     std::size_t listIndex_ = 0;

@@ -139,6 +139,17 @@ TEST_F(SimGroup3, RefusesWhatItDoesNotKnow) {
     EXPECT_EQ(sim.commands().back(), "MRD");
 }
 
+TEST_F(SimGroup3, ForgetsAnUnfinishedCommandAfterASecond) {
+    // A dialect-E probe without CR, then the dialect-A wake-up much later.
+    sim.receive("MRD", host.now());
+    host.advance(1500);
+    EXPECT_EQ(host.ask("MRD\r"), std::vector<std::string>{"SER0"});
+    // Within the second the pieces still make one command.
+    sim.receive("MW", host.now());
+    host.advance(900);
+    EXPECT_EQ(host.ask("H\r").size(), 13u);
+}
+
 TEST(SimGroup3ThreeLevels, FixedColumnLocationsAndNames) {
     Simulator sim(test::shippedScenario("kor_3level.json"));
     VirtualHost host(sim);
