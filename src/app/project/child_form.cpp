@@ -121,7 +121,11 @@ TfrmChildForm::TfrmChildForm(const ChildFormContext& context, QWidget* parent)
     applyStoredViews();
 }
 
-TfrmChildForm::~TfrmChildForm() = default;
+TfrmChildForm::~TfrmChildForm() {
+    // The child widgets outlive the members: the tree view must not reach the project's tree
+    // while the window is taken down.
+    tree_->setModel(nullptr);
+}
 
 void TfrmChildForm::build() {
     setObjectName(QStringLiteral("frmChildForm"));
@@ -478,7 +482,11 @@ void TfrmChildForm::prepareTemplate(int32_t k) {
     panel.nominalCurrent = box(kTagNominalCurrent);
     panel.diffCurrent = box(kTagDiffCurrent);
     panel.comment = box(kTagComment);
-    template_.prepare(k, names(), panel);
+    // Until the Structure Names dialog stored a kind's default name, its label text stands in
+    // (what the dialog stores when it is created).
+    std::optional<std::string> name = names().currentDefaultName(k);
+    if (name && name->empty()) name = kor::text::Text(kor::core::kindLabelKey(k));
+    template_.prepare(k, name, panel);
 }
 
 void TfrmChildForm::showTopNode() {
