@@ -1,11 +1,53 @@
-#include <cstdio>
-#include <cstring>
+// kor-cli: the operations of KOR - Software without windows, one command per run.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "text/catalogue.h"
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    int (*run)(const kor::cli::Args& args);
+    std::string_view summaryKey;
+};
+
+// A new command is one cmd_<name>.cpp and one row here.
+constexpr Command kCommands[] = {
+    {"info", kor::cli::runInfo, "cliInfoSummary_90"},
+    {"tree", kor::cli::runTree, "cliTreeSummary_90"},
+    {"resave", kor::cli::runResave, "cliResaveSummary_90"},
+};
+
+void printUsage(std::ostream& out) {
+    out << kor::text::Text("cliUsage_90") << "\n\n" << kor::text::Text("cliCommands_90") << "\n";
+    for (const auto& c : kCommands) {
+        out << "  " << c.name << std::string(10 - c.name.size(), ' ') << kor::text::Text(c.summaryKey) << "\n";
+    }
+    out << "\n" << kor::text::Text("cliCommandHelp_90") << "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("kor-cli: KOR - Software without windows");
-        return 0;
+    kor::cli::loadCatalogue();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printUsage(std::cerr);
+        return kor::cli::kExitUsage;
     }
-    std::fputs("usage: kor-cli COMMAND [ARGS]... (see kor-cli --help)\n", stderr);
-    return 1;
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printUsage(std::cout);
+        return kor::cli::kExitOk;
+    }
+    for (const auto& c : kCommands) {
+        if (c.name == args[0]) return c.run(kor::cli::Args(args.begin() + 1, args.end()));
+    }
+    std::cerr << kor::cli::textWith("cliUnknownCommand_90", args[0]) << "\n\n";
+    printUsage(std::cerr);
+    return kor::cli::kExitUsage;
 }

@@ -21,7 +21,7 @@ namespace kor::core {
 namespace {
 
 constexpr std::string_view kReadErrorKey = "msgFileReadError_35";
-constexpr std::string_view kNotFoundKey = "msgFileNotExist_35";
+constexpr std::string_view kUnreadableKey = "msgFileUnreadable_35";
 constexpr std::string_view kSectionEnd = "------";
 constexpr std::string_view kBlockEnd = "----------";
 
@@ -166,6 +166,7 @@ public:
         if (result_.ok && lines_.failed()) {
             result_.ok = false;
             setError(lines_.number() + 1, {});
+            result_.error.key = std::string(kUnreadableKey);
         }
         if (!result_.ok) return result_;
         project.instrument = std::move(instrument_);
@@ -535,7 +536,7 @@ ReadResult readFrom(LineSource& lines, Project& project, const ReadOptions& opti
         return Reader(lines, options, name, attachmentsFolder).run(project);
     } catch (const std::exception&) {
         // Out of memory, or a hook that threw: the project is left as it was.
-        return unreadable(kReadErrorKey, name);
+        return unreadable(kUnreadableKey, name);
     }
 }
 
@@ -565,7 +566,7 @@ int32_t countL1Lines(const TStructItemData& item) {
 ReadResult readProject(const std::filesystem::path& file, Project& project, const ReadOptions& options) {
     const std::string name = file.string();
     std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(file.c_str(), "rb"));
-    if (!handle) return unreadable(kNotFoundKey, name);
+    if (!handle) return unreadable(kUnreadableKey, name);
     LineSource lines(handle.get());
     return readFrom(lines, project, options, name, attachments::folderOf(file));
 }

@@ -23,7 +23,9 @@ struct ReadOptions {
     std::function<void(TInstrumentData& instrument)> instrumentRead;
 };
 
-// Why reading stopped: catalogue key with %1 = file, %2 = line number, %3 = the line.
+// Why reading stopped: the catalogue key of the message with %1 = file, %2 = line number,
+// %3 = the line: "msgFileReadError_35" for a value that is not a number where one is needed,
+// "msgFileUnreadable_35" when the file cannot be opened or read.
 struct ReadError {
     std::string key;
     std::string file;

@@ -39,7 +39,7 @@ struct TestCatalogue {
         auto c = std::make_shared<text::Catalogue>();
         c->loadFromText(
             "[Language]\nUnKnown_15=Unbekannt\nmsgFileReadError_35=Fehler in %1, Zeile %2: %3\n"
-            "msgFileNotExist_35=Datei fehlt\n");
+            "msgFileUnreadable_35=%1 nicht lesbar\n");
         text::setCurrentCatalogue(c);
     }
     ~TestCatalogue() { text::setCurrentCatalogue(nullptr); }
@@ -388,7 +388,8 @@ TEST(ProjectFile, NonNumericValuesStopReadingWithLineNumber) {
 
     const ReadResult missing = readProject(kProjects / "nicht da.QTL", *std::make_unique<Project>());
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error.key, "msgFileNotExist_35");
+    EXPECT_EQ(missing.error.key, "msgFileUnreadable_35");
+    EXPECT_EQ(missing.error.message(), (kProjects / "nicht da.QTL").string() + " nicht lesbar");
 }
 
 TEST(ProjectFile, ItemBlocksEndAtEmptyBlockAndDropEmptyMeasurements) {

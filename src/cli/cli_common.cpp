@@ -1,0 +1,92 @@
+#include "cli_common.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "core/item_kinds.h"
+#include "text/catalogue.h"
+
+namespace kor::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+// A message on one line: the catalogue's line breaks become blanks.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+}  // namespace
+
+std::string textWith(std::string_view key, std::string_view arg) {
+    std::string text = kor::text::Text(key);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, arg);
+    return text;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
+
+int printHelp(std::string_view usageKey, std::string_view helpKey) {
+    std::cout << kor::text::Text(usageKey) << "\n";
+    if (!helpKey.empty()) std::cout << "\n" << kor::text::Text(helpKey) << "\n";
+    return kExitOk;
+}
+
+int usageError(std::string_view usageKey) {
+    std::cerr << kor::text::Text("cliWrongArguments_90") << "\n" << kor::text::Text(usageKey) << "\n";
+    return kExitUsage;
+}
+
+bool loadProject(const fs::path& file, core::Project& project, core::ReadResult& result) {
+    result = core::readProject(file, project);
+    if (!result.ok) {
+        std::cerr << oneLine(result.error.message()) << "\n";
+        return false;
+    }
+    project.filePath = file;
+    project.hasFile = true;
+    return true;
+}
+
+std::string kindText(int32_t type) {
+    switch (type) {
+        case core::kind::Location:
+            return kor::text::Text("cliKindLocation_90");
+        case core::kind::Measurement:
+            return kor::text::Text("cliKindMeasurement_90");
+        case core::kind::PvPanelMeasurement:
+            return kor::text::Text("cliKindPvMeasurement_90");
+        default:
+            break;
+    }
+    const std::string_view label = type == core::kind::Top ? std::string_view() : core::kindLabelKey(type);
+    return label.empty() ? textWith("cliKindCode_90", std::to_string(type)) : kor::text::Text(label);
+}
+
+fs::path dataFolder() {
+    if (const char* env = std::getenv("KOR_DATA_DIR"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("share/kor-software") : exe.parent_path().parent_path() / "share" / "kor-software";
+}
+
+void loadCatalogue() {
+    const char* language = std::getenv("KOR_LANGUAGE");
+    const bool english = language && std::string_view(language) == "ENGLISH";
+    auto catalogue = std::make_shared<kor::text::Catalogue>();
+    // Without a catalogue every text shows "**"; the commands still work.
+    catalogue->load(dataFolder() / (english ? "English.ini" : "Deutsch.ini"));
+    kor::text::setCurrentCatalogue(std::move(catalogue));
+}
+
+}  // namespace kor::cli

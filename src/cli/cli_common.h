@@ -1,0 +1,41 @@
+#pragma once
+// What every kor-cli command shares: exit codes, help and usage output, the text catalogue,
+// reading a project file with a one-line message on failure.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/project.h"
+#include "core/project_reader.h"
+
+namespace kor::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;      // wrong arguments; the usage goes to stderr
+inline constexpr int kExitFileError = 2;  // a file that cannot be read (or written)
+
+// The catalogue text of key with "%1" replaced by arg.
+std::string textWith(std::string_view key, std::string_view arg);
+
+// True when the arguments ask for the command's help.
+bool wantsHelp(const std::vector<std::string>& args);
+// Prints the usage line (and the help text, when given) to stdout and returns kExitOk.
+int printHelp(std::string_view usageKey, std::string_view helpKey = {});
+// Prints the wrong-arguments message and the usage line to stderr and returns kExitUsage.
+int usageError(std::string_view usageKey);
+
+// Reads a project file; on failure prints the reason as one line to stderr.
+bool loadProject(const std::filesystem::path& file, core::Project& project, core::ReadResult& result);
+
+// The name of a kind for output: its default name from the catalogue, or its code.
+std::string kindText(int32_t type);
+
+// The data folder (KOR_DATA_DIR, else <exe dir>/../share/kor-software) and the catalogue of the
+// language named by KOR_LANGUAGE ("DEUTSCH" by default, "ENGLISH").
+std::filesystem::path dataFolder();
+void loadCatalogue();
+
+}  // namespace kor::cli

@@ -1,0 +1,54 @@
+#include "cli_results.h"
+
+#include <iostream>
+#include <string>
+
+#include "cli_common.h"
+#include "core/project_reader.h"
+#include "results/rebuild.h"
+#include "text/catalogue.h"
+
+namespace kor::cli {
+
+bool loadProjectWithResults(const std::filesystem::path& file, core::Project& project) {
+    std::string variant;
+    core::ReadOptions options;
+    options.instrumentRead = [&variant](core::TInstrumentData& instrument) { variant = instrument.Variant; };
+    options.prepareItem = results::makeReadHook({}, &variant);
+    const core::ReadResult result = core::readProject(file, project, options);
+    if (!result.ok) {
+        std::string message = result.error.message();
+        for (char& c : message) {
+            if (c == '\n' || c == '\r') c = ' ';
+        }
+        std::cerr << message << "\n";
+        return false;
+    }
+    project.filePath = file;
+    project.hasFile = true;
+    return true;
+}
+
+std::optional<results::Delimiter> parseDelimiter(std::string_view text) {
+    if (text == "tab") return results::Delimiter::Tab;
+    if (text == "semicolon") return results::Delimiter::Semicolon;
+    return std::nullopt;
+}
+
+std::optional<results::EndOfLine> parseEndOfLine(std::string_view text) {
+    if (text == "crlf") return results::EndOfLine::CrLf;
+    if (text == "cr") return results::EndOfLine::Cr;
+    if (text == "lf") return results::EndOfLine::Lf;
+    return std::nullopt;
+}
+
+int writeFailed(const std::string& reason) {
+    std::string message = kor::text::Text("msgWriteError_35");
+    for (char& c : message) {
+        if (c == '\n') c = ' ';
+    }
+    std::cerr << message << " (" << reason << ")\n";
+    return kExitFileError;
+}
+
+}  // namespace kor::cli

@@ -1,0 +1,86 @@
+// kor-cli export FILE -o OUT [--delimiter tab|semicolon] [--eol crlf|cr|lf] [--detail full|medium|low]
+//                     [--item ID] [--no-sub]: the result table as the program's Export writes it.
+#include <charconv>
+#include <iostream>
+#include <string>
+
+#include "cli_common.h"
+#include "cli_results.h"
+#include "commands.h"
+#include "results/table_export.h"
+#include "results/table_rows.h"
+
+namespace kor::cli {
+
+namespace {
+
+std::optional<results::Detail> parseDetail(std::string_view text) {
+    if (text == "full") return results::Detail::Full;
+    if (text == "medium") return results::Detail::Medium;
+    if (text == "low") return results::Detail::Low;
+    return std::nullopt;
+}
+
+std::optional<int32_t> parseId(std::string_view text) {
+    int32_t id = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return id;
+}
+
+}  // namespace
+
+int runExport(const Args& args) {
+    constexpr const char* usage = "cliExportUsage_90";
+    if (wantsHelp(args)) return printHelp(usage, "cliExportHelp_90");
+    std::string file;
+    std::string out;
+    results::ExportOptions options;
+    std::optional<int32_t> item;
+    bool subItems = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-o" && hasValue) {
+            out = args[++i];
+        } else if (a == "--delimiter" && hasValue) {
+            const auto d = parseDelimiter(args[++i]);
+            if (!d) return usageError(usage);
+            options.delimiter = *d;
+        } else if (a == "--eol" && hasValue) {
+            const auto e = parseEndOfLine(args[++i]);
+            if (!e) return usageError(usage);
+            options.endOfLine = *e;
+        } else if (a == "--detail" && hasValue) {
+            const auto d = parseDetail(args[++i]);
+            if (!d) return usageError(usage);
+            options.detail = *d;
+        } else if (a == "--item" && hasValue) {
+            item = parseId(args[++i]);
+            if (!item) return usageError(usage);
+        } else if (a == "--no-sub") {
+            subItems = false;
+        } else if (!a.empty() && a[0] != '-' && file.empty()) {
+            file = a;
+        } else {
+            return usageError(usage);
+        }
+    }
+    if (file.empty() || out.empty()) return usageError(usage);
+
+    core::Project project;
+    if (!loadProjectWithResults(file, project)) return kExitFileError;
+    const core::StructNode* selected = &project.tree.top();
+    if (item) {
+        selected = project.tree.findById(*item);
+        if (selected == nullptr) {
+            std::cerr << textWith("cliItemNotFound_90", std::to_string(*item)) << "\n";
+            return kExitUsage;
+        }
+    }
+    const auto result = results::ExportTable(out, results::TableMeasurements(selected, subItems), options);
+    if (!result.ok) return writeFailed(result.error);
+    return kExitOk;
+}
+
+}  // namespace kor::cli

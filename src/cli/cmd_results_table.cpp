@@ -1,0 +1,48 @@
+// kor-cli results-table FILE -o OUT [--delimiter tab|semicolon] [--eol crlf|cr|lf]: the flat
+// results table, one column per measured quantity.
+#include <iostream>
+#include <string>
+
+#include "cli_common.h"
+#include "cli_results.h"
+#include "commands.h"
+#include "results/results_table.h"
+
+namespace kor::cli {
+
+int runResultsTable(const Args& args) {
+    constexpr const char* usage = "cliResultsTableUsage_90";
+    if (wantsHelp(args)) return printHelp(usage, "cliResultsTableHelp_90");
+    std::string file;
+    std::string out;
+    results::Delimiter delimiter = results::Delimiter::Tab;
+    results::EndOfLine endOfLine = results::EndOfLine::CrLf;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-o" && hasValue) {
+            out = args[++i];
+        } else if (a == "--delimiter" && hasValue) {
+            const auto d = parseDelimiter(args[++i]);
+            if (!d) return usageError(usage);
+            delimiter = *d;
+        } else if (a == "--eol" && hasValue) {
+            const auto e = parseEndOfLine(args[++i]);
+            if (!e) return usageError(usage);
+            endOfLine = *e;
+        } else if (!a.empty() && a[0] != '-' && file.empty()) {
+            file = a;
+        } else {
+            return usageError(usage);
+        }
+    }
+    if (file.empty() || out.empty()) return usageError(usage);
+
+    core::Project project;
+    if (!loadProjectWithResults(file, project)) return kExitFileError;
+    const auto result = results::WriteResultsTable(out, project, delimiter, endOfLine);
+    if (!result.ok) return writeFailed(result.error);
+    return kExitOk;
+}
+
+}  // namespace kor::cli

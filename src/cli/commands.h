@@ -1,0 +1,16 @@
+#pragma once
+// The commands of kor-cli. Each lives in its own cmd_<name>.cpp; main.cpp lists them in its
+// command table. A command gets the arguments after its name and returns the exit code.
+
+#include <string>
+#include <vector>
+
+namespace kor::cli {
+
+using Args = std::vector<std::string>;
+
+int runInfo(const Args& args);
+int runTree(const Args& args);
+int runResave(const Args& args);
+
+}  // namespace kor::cli

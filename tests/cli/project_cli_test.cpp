@@ -1,0 +1,132 @@
+// kor-cli on project files, run as a user would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "text/encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = KOR_TEST_DATA_DIR;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    return q + "'";
+}
+
+CliRun korCli(const std::string& args) {
+    const fs::path errFile = fs::temp_directory_path() / ("kor-cli-err-" + std::to_string(std::random_device{}()));
+    const std::string command = quoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) + " " + args + " 2>" +
+                                quoted(errFile.string());
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = kor::text::readFileBytes(errFile).value_or("");
+    fs::remove(errFile);
+    return run;
+}
+
+std::string project(const char* name) { return quoted((kData / "projects" / name).string()); }
+
+TEST(KorCli, TreeJsonOfRoundTripFixture) {
+    const CliRun run = korCli("tree --json " + project("roundtrip.QTL"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path golden = kData / "cli" / "roundtrip.tree.json";
+    if (std::getenv("KOR_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << run.out;
+    EXPECT_EQ(run.out, kor::text::readFileBytes(golden).value_or("")) << "differs from " << golden;
+
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["version"], 7);
+    EXPECT_EQ(json["instrument"]["InstrumentName"], "Prüfgerät");
+    ASSERT_EQ(json["items"].size(), 9U);
+    const auto& m2 = json["items"][4];
+    EXPECT_EQ(m2["name"], "Messung 2");
+    EXPECT_EQ(m2["pid"], 3);
+    EXPECT_EQ(m2["bid"], 4);
+    EXPECT_EQ(m2["level"], 4);
+    EXPECT_FALSE(m2.contains("de"));
+    EXPECT_EQ(json["items"][0]["de"]["p1Texts"][1], "Zeile 1\r\nZeile 2");
+}
+
+TEST(KorCli, TreeTextAndInfo) {
+    const CliRun tree = korCli("tree " + project("unordered.QTL"));
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    EXPECT_NE(tree.out.find("\n      Messung A  ("), std::string::npos) << tree.out;
+    const CliRun info = korCli("info " + project("roundtrip.QTL"));
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find(": 7\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("[23]: 3\n"), std::string::npos) << info.out;
+}
+
+TEST(KorCli, ResaveWritesTheCurrentFormat) {
+    const fs::path out = fs::temp_directory_path() / ("kor-cli-resave-" + std::to_string(std::random_device{}()));
+    const CliRun run = korCli("resave " + project("unordered.QTL") + " " + quoted(out.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string written = kor::text::readFileBytes(out).value_or("");
+    fs::remove(out);
+    EXPECT_EQ(written.substr(0, 12), "Version: 7\r\n");
+    EXPECT_NE(written.find("Name: Kind der Waise\r\n"), std::string::npos);
+}
+
+TEST(KorCli, ExitCodes) {
+    const struct {
+        std::string args;
+        int exitCode;
+    } cases[] = {
+        {"", 1},
+        {"--help", 0},
+        {"gibtsnicht", 1},
+        {"tree", 1},
+        {"tree --json", 1},
+        {"tree --xml " + project("roundtrip.QTL"), 1},
+        {"tree a b", 1},
+        {"tree --help", 0},
+        {"info --help", 0},
+        {"resave --help", 0},
+        {"resave " + project("roundtrip.QTL"), 1},
+        {"tree " + project("fehlt.QTL"), 2},
+        {"info " + project("bad_number.QTL"), 2},
+        {"resave " + project("roundtrip.QTL") + " /nonexistent-dir/x.QTL", 2},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = korCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.err;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
+        if (c.exitCode == 1) {
+            EXPECT_FALSE(run.err.empty()) << c.args;
+        }
+    }
+    const CliRun bad = korCli("tree " + project("bad_number.QTL"));
+    EXPECT_NE(bad.err.find("30"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("PID: eins"), std::string::npos) << bad.err;
+}
+
+}  // namespace
