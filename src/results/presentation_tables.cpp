@@ -201,8 +201,18 @@ void curveLines(const TGraphData_Solar& g, LineWriter& w) {
     w.raw(std::move(meas));
 }
 
+bool hasValue(const TResultValue& v) {
+    return !v.Value.empty() && !isDash(v);
+}
+
+// A three-phase inverter is told by the values of its second and third phase.
+bool isThreePhase(const TFunct_SOLAR& r) {
+    return hasValue(r.Uac2) || hasValue(r.Uac3) || hasValue(r.Iac2) || hasValue(r.Iac3) || hasValue(r.Pac2) ||
+           hasValue(r.Pac3);
+}
+
 void presentInverter(const TFunct_SOLAR& r, LineWriter& w) {
-    const bool threePhase = r.InvPhases == 2;
+    const bool threePhase = isThreePhase(r);
     const TResultValue none;
     w.raw("X#PR#L2     DC        AC");
     w.raw({"X#PR#L2U   ", PadColumn(joined(r.Udc), 10), PadColumn(joined(threePhase ? none : r.Uac1), 10)});
@@ -330,7 +340,10 @@ void presentPowerQuality(const TFunct_UIf& r, LineWriter& w) {
     }
     constexpr int kWidth = 10;
     w.raw("X#PR#L2       L12       L23       L31");
-    for (const ChannelRow& row : kChannelRows) channelRow(r, row, 3, kWidth, w);
+    // the three-phase analysis reports no displacement power factor per channel
+    for (const ChannelRow& row : kChannelRows) {
+        if (row.channel1 != &TFunct_UIf::DPF1) channelRow(r, row, 3, kWidth, w);
+    }
     for (const ChannelRow& row : kDistortionRows) channelRow(r, row, 3, kWidth, w);
     w.raw({"X#PR#L2f:      ", joined(r.f)});
     const std::string total = kor::text::Text("Total_4") + ":   ";
