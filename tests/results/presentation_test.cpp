@@ -141,6 +141,65 @@ TEST_F(PresentationTest, OneRecordPerCodeAndSubFunction) {
     for (const RecordCase& c : cases) EXPECT_EQ(present(c.record), c.expected) << c.what << "\n  " << c.record;
 }
 
+TEST_F(PresentationTest, MoreCurrentCodes) {
+    const RecordCase cases[] = {
+        {"protective conductor resistance (rcd)",
+         "F;40;2;0;0.30;0.12;",
+         {"X#PR#L1Rpe(rcd):#Cb#AR#K023", "X#PR#L2R: 0.12#S258", "X#PL#L3[text559]: 0.30#S258"}},
+        {"varistor",
+         "F;41;0;0;300;400;350;245;1;",
+         {"X#PR#L1#K528: #Cb#AR#K023", "X#PR#L2U: 350V", "X#PR#L2Uac: 245V", "X#PR#L3Lo lim: 300V",
+          "X#PR#L3Hi lim: 400V", "X#PR#L3[System_7] [Unit_SYS-TN/TT]"}},
+        {"loop impedance with RCD",
+         "F;42;0;2;30m;#S316#S330;50;0.45;2.1;",
+         {"X#PR#L1Zs:#CR#AR#K020", "X#PR#L2Zs: 0.45#S258", "X#PR#L2Uc: 2.1V", "X#PR#L3Idn: 30mA",
+          "X#PR#L3[Quant_type]: #S316#S330", "X#PL#L3[text559]: 50V"}},
+        {"protective conductor R1+R2",
+         "F;62;5;0;1.00;0.42;;;",
+         {"X#PR#L1[Funct_CONT] R1+R2#Cb#AR#K023", "X#PR#L2R1+R2: 0.42#S258", "X#PL#L3[text559]: 1.00#S258"}},
+        {"ring continuity, complete",
+         "F;63;0;0;0.51;0.52;0.83;0.26;0.33;0.27;0.34;",
+         {"X#PR#L1#K525#Cb#AR#K023", "X#PR#L2r1: 0.51#S258", "X#PR#L2rN: 0.52#S258", "X#PR#L2r2: 0.83#S258",
+          "X#PR#L2R1+RN: 0.27#S258", "X#PR#L2R1+R2: 0.34#S258", "X#PR#L2(r1+rN)/4: 0.26#S258",
+          "X#PR#L2(r1+r2)/4: 0.33#S258"}},
+        {"insulation monitoring device with resistance limit",
+         "F;69;0;0;1;50k;48k;0.2m;47k;0.21m;",
+         {"X#PR#L1#K314#Cb#AR#K023", "X#PR#L2R1: 48k#S258", "X#PR#L2R2: 47k#S258", "X#PR#L2I1: 0.2mA",
+          "X#PR#L2I2: 0.21mA", "X#PL#L3[text559]: 50k#S258"}},
+        {"step voltage with generator current",
+         "F;72;0;0;0;3.5;10.0;9.8;1k;50;12.3;35.1;",
+         {"X#PR#L1[Funct_STEPVOLT]#Cb#AR#K023", "X#PR#L2U: 12.3V", "X#PR#L2Um: 35.1V", "X#PR#L3Igen: 9.8A",
+          "X#PR#L3Iflt: 3.5A", "X#PR#L3Rinp: 1k#S258", "X#PR#L3Ulim: 50V"}},
+        {"specific earth resistance",
+         "F;73;3;0;;5.0;120;2.1k;3.4k;",
+         {"X#PR#L1[Funct_EARTH] #S274#Cb#AR#K023", "X#PR#L2#S274: 120", "X#PR#L3Rc: 2.1k#S258", "X#PR#L3Rp: 3.4k#S258",
+          "X#PR#L3Dist: 5.0"}},
+        {"micro-ohmmeter voltage",
+         "F;81;0;0;230;50.0;",
+         {"X#PR#L1[Funct_VOLT]#Cb#AR#K023", "X#PR#L2U: 230V", "X#PR#L2f: 50.0Hz"}},
+        {"power",
+         "F;65;1;0;1.2k;1.3k;0.4k;0.93;2.1;12.0;",
+         {"X#PR#L1[Funct_POWER]#Cb#AR#K023", "X#PR#L2P: 1.2kW", "X#PR#L3S: 1.3kVA", "X#PR#L3Q: 0.4kVar",
+          "X#PR#L3PF: 0.93", "X#PR#L3THD_U: 2.1", "X#PR#L3THD_I: 12.0A"}},
+    };
+    for (const RecordCase& c : cases) EXPECT_EQ(present(c.record), c.expected) << c.what << "\n  " << c.record;
+}
+
+// Every code of the function table gets a heading, and every line it writes is a result line.
+TEST_F(PresentationTest, EveryKnownCodeWritesAHeading) {
+    for (const FunctionInfo& f : FunctionTable()) {
+        const std::string record = "F;" + std::string(f.code) + ";1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;";
+        const Lines lines = present(record);
+        ASSERT_FALSE(lines.empty()) << record;
+        size_t headings = 0;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.substr(0, 3), "X#P") << record << ": " << line;
+            if (line.find("#L1") != std::string::npos) ++headings;
+        }
+        EXPECT_GE(headings, 1u) << record;
+    }
+}
+
 TEST_F(PresentationTest, InstrumentVariantsChooseTheirLimitLines) {
     const VariantCase cases[] = {
         {"line impedance on an OMBRIX instrument, no fuse",
@@ -323,7 +382,7 @@ TEST_F(PresentationTest, RebuildReplacesOnlyPresentationLines) {
 
 TEST_F(PresentationTest, RebuildOfDatedRecordsDoesNotDoubleTheDate) {
     TResultsData buffer;
-    core::TStructItemData item = measurement({}, {"F;201;0;230;50.0;12.05.09;14:35;"});
+    core::TStructItemData item = measurement({}, {"F;201;0;0;230;50.0;12.05.09;14:35;"});
     RebuildPresentation(item, buffer, {});
     const Lines first = item.ResText;
     RebuildPresentation(item, buffer, {});
