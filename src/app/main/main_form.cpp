@@ -1,0 +1,1019 @@
+#include "app/main/main_form.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/common/data_paths.h"
+#include "app/common/file_chooser.h"
+#include "app/common/icons.h"
+#include "app/common/product.h"
+#include "app/common/prompter.h"
+#include "app/main/language_dialog.h"
+#include "app/main/languages.h"
+#include "app/main/model_table.h"
+#include "app/project/child_form.h"
+#include "app/project/result_table_placeholder.h"
+#include "core/item_kinds.h"
+#include "core/item_rules.h"
+#include "platform/qt_settings.h"
+#include "text/catalogue.h"
+#include "text/ini_file.h"
+
+namespace kor::app {
+
+namespace {
+using kor::core::Answer;
+using kor::core::Buttons;
+
+QString T(const char* key) { return QString::fromStdString(kor::text::Text(key)); }
+
+// Caption of the two protocol commands: "Create protocol (according to ZVEH)".
+QString protocolCaption(const char* key) {
+    return T(key) + QStringLiteral(" (") + T("AccTo_11") + QStringLiteral(" ZVEH)");
+}
+
+QString captionOf(const CommandSpec& c) {
+    if (!c.captionKey) return {};
+    if (c.id == Cmd::FilePROCreate || c.id == Cmd::FilePROPreview) return protocolCaption(c.captionKey);
+    return T(c.captionKey);
+}
+
+// The busy cursor for the time of a long operation.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+constexpr int kWindowListSize = 12;
+constexpr int kReservedWindowEntries = 13;
+constexpr char kTagProperty[] = "korTag";
+constexpr char kKindProperty[] = "korKind";
+constexpr char kCommandProperty[] = "korCommand";
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+bool isCaptureFile(const QString& path) {
+    const QString tail = path.right(3);
+    return tail == QLatin1String("QPU") || tail == QLatin1String("qpu");
+}
+
+bool hasObject(const kor::core::Project& project) {
+    bool found = false;
+    project.tree.top().forEach([&found](const kor::core::StructNode& n) {
+        const int32_t k = n.data().Type;
+        if (k == kor::core::kind::Object || k == kor::core::kind::AnObject) found = true;
+    });
+    return found;
+}
+}  // namespace
+
+// ---- Project sub-window ------------------------------------------------------------------
+
+ProjectSubWindow::ProjectSubWindow(TfrmChildForm* form, int number) : form_(form), number_(number) {
+    setWidget(form);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ProjectWindow%1").arg(number));
+}
+
+void ProjectSubWindow::closeEvent(QCloseEvent* event) {
+    if (form_ && !form_->confirmClose()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted()) emit closed(this);
+}
+
+// ---- Main window -------------------------------------------------------------------------
+
+TfrmMainForm::TfrmMainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMainForm"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setWindowIcon(commandIcon(QStringLiteral("kor-software")));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdiArea"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { onProjectActivated(); });
+
+    openSettings();
+    chooseLanguage();
+    restoreLogos();
+    checkPrinter();
+    buildMenus();
+    buildToolbars();
+    applyConfiguration();
+    // The instrument model is fixed in this configuration: select and store it before the
+    // stored choice is read back, so every start runs with it.
+    if (!offered(Feature::ModelMenu)) selectModel(QString::fromLatin1(kFixedModel));
+    newStructureCount_ = 0;
+    refreshCommands();
+    refreshAddItems(kor::core::kind::None);
+    recent_.load(settings());
+    loadModel();
+    buildNumberedTexts();
+    refreshMenus();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    languageDialog_ = new TfrmLanguage(this);
+}
+
+TfrmMainForm::~TfrmMainForm() = default;
+
+kor::core::Settings& TfrmMainForm::settings() { return *settings_; }
+
+void TfrmMainForm::openSettings() {
+    settings_ = std::make_unique<kor::platform::QtSettings>();
+    settingsUsable_ = settings_->isUsable();
+}
+
+void TfrmMainForm::chooseLanguage() {
+    const QString dataDir = programDataDir();
+    const auto mainIni = kor::text::IniFile::read(programDataFile(QString::fromLatin1(kMainIniFile)).toStdString())
+                             .value_or(kor::text::IniFile{});
+    const LanguageChoice choice = resolveStartupLanguage(settingsUsable_ ? settings_.get() : nullptr, mainIni, dataDir);
+    language_ = choice.language;
+    languageAtExit_ = language_;
+    languageFile_ = choice.catalogueFile;
+    helpFile_ = choice.helpFile;
+
+    auto catalogue = std::make_shared<kor::text::Catalogue>();
+    const QString file = programDataFile(QString::fromStdString(languageFile_));
+    languageError_ = !QFileInfo::exists(file) || !catalogue->load(file.toStdString());
+    kor::text::setCurrentCatalogue(std::move(catalogue));
+}
+
+void TfrmMainForm::restoreLogos() {
+    if (!settingsUsable_) return;
+    if (auto v = settings_->value("LogoImage_Z")) protocolLogo_ = QString::fromStdString(*v);
+    if (auto v = settings_->value("LogoImage")) reportLogo_ = QString::fromStdString(*v);
+}
+
+void TfrmMainForm::checkPrinter() {
+    // Printing to a PDF file is always possible, so the program never has to stop for want of
+    // a system printer; the protocol windows and the structure names dialog are always there.
+    printerFound_ = true;
+}
+
+QAction* TfrmMainForm::makeAction(const QString& name, const QString& caption, const QString& icon) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!icon.isEmpty()) a->setIcon(commandIcon(icon));
+    return a;
+}
+
+QAction* TfrmMainForm::commandMenuAction(Cmd id) {
+    const CommandSpec& c = commandSpec(id);
+    return findChild<QAction*>(QString::fromLatin1(c.menuName), Qt::FindDirectChildrenOnly);
+}
+
+void TfrmMainForm::addCommand(QMenu* menu, Cmd id) {
+    const CommandSpec& c = commandSpec(id);
+    QAction* a = makeAction(QString::fromLatin1(c.menuName), captionOf(c), c.icon ? QString::fromLatin1(c.icon) : QString());
+    a->setProperty(kCommandProperty, static_cast<int>(id));
+    if (c.hintKey) a->setStatusTip(T(c.hintKey));
+    a->setVisible(offered(c.feature));
+    connect(a, &QAction::triggered, this, [this, id] { run(id); });
+    menu->addAction(a);
+}
+
+void TfrmMainForm::buildMenus() {
+    auto addMenu = [this](const char* name, const char* key) {
+        QMenu* m = menuBar()->addMenu(T(key));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        return m;
+    };
+
+    mmFile_ = addMenu("mmFile", "mmFile_15");
+    addCommand(mmFile_, Cmd::FileOpen);
+    addCommand(mmFile_, Cmd::FileClose);
+    addCommand(mmFile_, Cmd::FileSave);
+    addCommand(mmFile_, Cmd::FileSaveAs);
+    mmFile_->addSeparator();
+    addCommand(mmFile_, Cmd::FileHeadSetUp);
+    addCommand(mmFile_, Cmd::FilePreview);
+    addCommand(mmFile_, Cmd::FilePROCreate);
+    addCommand(mmFile_, Cmd::FilePROPreview);
+    addCommand(mmFile_, Cmd::FilePrintStructure);
+    QAction* graphSeparator = mmFile_->addSeparator();
+    graphSeparator->setObjectName(QStringLiteral("N_DrawGraph"));
+    graphSeparator->setVisible(offered(Feature::GraphsAndTables));
+    addCommand(mmFile_, Cmd::FileDrawGraph);
+    addCommand(mmFile_, Cmd::FileShowTable);
+    QAction* importSeparator = mmFile_->addSeparator();
+    importSeparator->setObjectName(QStringLiteral("N_Import"));
+    importSeparator->setVisible(offered(Feature::Import));
+    addCommand(mmFile_, Cmd::FileImport);
+    mmFile_->addSeparator();
+    addCommand(mmFile_, Cmd::FileExport);
+    addCommand(mmFile_, Cmd::FilePVAnalyse);
+    recentSeparator_ = mmFile_->addSeparator();
+    recentSeparator_->setObjectName(QStringLiteral("N_Recent"));
+    for (int k = 1; k <= kRecentFilesShown; ++k) {
+        QAction* a = makeAction(QStringLiteral("mmRecent%1").arg(k), {});
+        connect(a, &QAction::triggered, this, [this, k] {
+            const QString path = recent_.entry(k);
+            if (!path.isEmpty()) openProject(path);
+        });
+        mmFile_->addAction(a);
+        recentEntries_.append(a);
+    }
+    mmFile_->addSeparator();
+    addCommand(mmFile_, Cmd::FileExit);
+    connect(mmFile_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshFileMenu);
+
+    mmEdit_ = addMenu("mmEdit", "mmEdit_15");
+    addCommand(mmEdit_, Cmd::EditCopyErg);
+    addCommand(mmEdit_, Cmd::EditSelAll);
+    connect(mmEdit_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshEditMenu);
+
+    mmInstrument_ = addMenu("mmInstrument", "mmInstrument_15");
+    addCommand(mmInstrument_, Cmd::InstrSendStr);
+    addCommand(mmInstrument_, Cmd::InstrDwnLoad);
+    mmInstrument_->addSeparator();
+    addCommand(mmInstrument_, Cmd::InstrData);
+    addCommand(mmInstrument_, Cmd::InstrPVModul);
+    mmInstrModel_ = mmInstrument_->addMenu(T("mmInstrModel_15"));
+    mmInstrModel_->setObjectName(QStringLiteral("mmInstrModel"));
+    mmInstrModel_->menuAction()->setObjectName(QStringLiteral("mmInstrModelMenu"));
+    mmInstrModel_->menuAction()->setVisible(offered(Feature::ModelMenu));
+    models_ = new QActionGroup(this);
+    models_->setExclusive(true);
+    for (const auto& m : kModelMenu) {
+        const QString key = QString::fromUtf8(m.key.data(), static_cast<qsizetype>(m.key.size()));
+        const QString caption = m.key == kAutoFind ? T("mmInstrModelAutoFind_15")
+                                                   : QString::fromUtf8(m.caption.data(), static_cast<qsizetype>(m.caption.size()));
+        if (m.key == kAutoFind) mmInstrModel_->addSeparator();
+        QAction* a = makeAction(key, caption);
+        a->setCheckable(true);
+        a->setChecked(m.key == kAutoFind);
+        models_->addAction(a);
+        mmInstrModel_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, key] { selectModel(key); });
+    }
+    connect(mmInstrument_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshInstrumentMenu);
+
+    mmStructure_ = addMenu("mmStructure", "mmStructure_15");
+    addCommand(mmStructure_, Cmd::StructNew);
+    mmStructAddIitem_ = mmStructure_->addMenu(T("mmStructAddIitem_15"));
+    mmStructAddIitem_->setObjectName(QStringLiteral("mmStructAddIitem"));
+    mmStructAddIitem_->menuAction()->setObjectName(QStringLiteral("mmStructAddIitemMenu"));
+    bool alternativeSeparator = false;
+    for (const auto& item : kAddItems) {
+        if (kor::core::kind::isAn(item.kind) && !alternativeSeparator) {
+            QAction* sep = mmStructAddIitem_->addSeparator();
+            sep->setObjectName(QStringLiteral("N_AddAlternative"));
+            sep->setVisible(offered(Feature::AlternativeItemSet));
+            alternativeSeparator = true;
+        }
+        QAction* a = makeAction(QString::fromLatin1(item.menuName), T(item.captionKey));
+        a->setIcon(imageIcon(kor::core::kindImage(item.kind)));
+        a->setStatusTip(T(item.hintKey));
+        a->setProperty(kKindProperty, item.kind);
+        a->setVisible(offered(item.menuFeature));
+        const int kind = item.kind;
+        connect(a, &QAction::triggered, this, [this, kind] { runAddItem(kind); });
+        mmStructAddIitem_->addAction(a);
+        addMenuEntries_.emplace_back(item.kind, a);
+    }
+    addCommand(mmStructure_, Cmd::StructDelItem);
+    addCommand(mmStructure_, Cmd::StructRedefAll);
+    addCommand(mmStructure_, Cmd::StructAddMainProtCond);
+    mmStructure_->addSeparator();
+    addCommand(mmStructure_, Cmd::StructName);
+    addCommand(mmStructure_, Cmd::Installation);
+    connect(mmStructure_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshStructureMenu);
+
+    mmConfig_ = addMenu("mmConfig", "mmConfig_15");
+    addCommand(mmConfig_, Cmd::ConfigPort);
+    addCommand(mmConfig_, Cmd::ConfigLanguage);
+    addCommand(mmConfig_, Cmd::ConfigOptions);
+    QAction* toolbarSeparator = mmConfig_->addSeparator();
+    toolbarSeparator->setObjectName(QStringLiteral("N_ToolBar"));
+    toolbarSeparator->setVisible(offered(Feature::ToolbarMenu));
+    QMenu* toolbars = mmConfig_->addMenu(T("mmConfigToolBar_15"));
+    toolbars->setObjectName(QStringLiteral("mmConfigToolBar"));
+    toolbars->menuAction()->setObjectName(QStringLiteral("mmConfigToolBarMenu"));
+    toolbars->menuAction()->setVisible(offered(Feature::ToolbarMenu));
+
+    mmWindow_ = addMenu("mmWindow", "mmWindow_15");
+    addCommand(mmWindow_, Cmd::WinCascade);
+    addCommand(mmWindow_, Cmd::WinHoriz);
+    addCommand(mmWindow_, Cmd::WinVertic);
+    addCommand(mmWindow_, Cmd::WinMinimize);
+    mmWindow_->addSeparator();
+    for (int i = 0; i < kReservedWindowEntries; ++i) {
+        QAction* a = makeAction(QStringLiteral("mmWindowEntry%1").arg(i + 1), {});
+        a->setCheckable(true);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, a] {
+            const int number = a->data().toInt();
+            for (const auto& w : windows_) {
+                if (!w || w->number() != number) continue;
+                if (w->isMinimized()) w->showNormal();
+                mdi_->setActiveSubWindow(w);
+                w->raise();
+                w->setFocus();
+            }
+        });
+        mmWindow_->addAction(a);
+        windowEntries_.append(a);
+    }
+    connect(mmWindow_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshWindowMenu);
+
+    mmHelp_ = addMenu("mmHelp", "mmHelp_15");
+    addCommand(mmHelp_, Cmd::HelpContents);
+    addCommand(mmHelp_, Cmd::HelpIndex);
+    mmHelp_->addSeparator();
+    addCommand(mmHelp_, Cmd::HelpAbout);
+
+    // The toolbar submenu lists the toolbars whose visibility is kept in the settings.
+    for (const auto& tb : kToolbars) {
+        if (!tb.settingsValue) continue;
+        QAction* a = makeAction(QString::fromLatin1(tb.settingsValue),
+                                T((std::string(tb.settingsValue) + "_15").c_str()));
+        a->setCheckable(true);
+        a->setVisible(offered(tb.feature));
+        toolbars->addAction(a);
+    }
+}
+
+void TfrmMainForm::buildToolbars() {
+    for (const auto& spec : kToolbars) {
+        QToolBar* bar = addToolBar(QString::fromLatin1(spec.title));
+        bar->setObjectName(QString::fromLatin1(spec.name));
+        bar->setIconSize(QSize(24, 24));
+        const bool alternative = spec.feature == Feature::AlternativeItemSet;
+        const QString suffix = QString::fromLatin1(spec.name) == QLatin1String("tbGeneral") ? QStringLiteral("_G")
+                               : alternative                                                 ? QStringLiteral("_AN")
+                                                                                             : QString();
+        for (size_t i = 0; i < spec.buttonCount; ++i) {
+            const ToolbarButton& b = spec.buttons[i];
+            if (b.tag == tag::Separator) {
+                QAction* sep = bar->addSeparator();
+                sep->setVisible(offered(b.feature));
+                continue;
+            }
+            QAction* a = nullptr;
+            if (const CommandSpec* c = commandByTag(b.tag)) {
+                QString name = QStringLiteral("tbn") + (c->menuName ? QString::fromLatin1(c->menuName).mid(2)
+                                                                    : QStringLiteral("MoveItem"));
+                a = makeAction(name + suffix, captionOf(*c), c->icon ? QString::fromLatin1(c->icon) : QString());
+                const char* hint = (alternative && c->id == Cmd::StructDelItem) ? kAlternativeDeleteHint : c->hintKey;
+                a->setToolTip(T(hint));
+                a->setStatusTip(T(hint));
+                a->setVisible(offered(b.feature) && offered(c->feature));
+                const Cmd id = c->id;
+                if (id == Cmd::MoveItem) {
+                    a->setCheckable(true);
+                    a->setIcon(imageIcon(kImageMoveUp));
+                    a->setText(T("MovelTemHint_30"));
+                    connect(a, &QAction::toggled, this, &TfrmMainForm::onMoveToggled);
+                } else {
+                    connect(a, &QAction::triggered, this, [this, id] { run(id); });
+                }
+            } else if (const AddItemSpec* item = addItemSpec(b.tag)) {
+                QString name = QString::fromLatin1(item->menuName).replace(QStringLiteral("mmStr"), QStringLiteral("tbn"));
+                if (!name.endsWith(suffix)) name += suffix;
+                a = makeAction(name, T(item->captionKey));
+                a->setIcon(imageIcon(kor::core::kindImage(item->kind)));
+                a->setToolTip(T(item->hintKey));
+                a->setStatusTip(T(item->hintKey));
+                a->setProperty(kKindProperty, item->kind);
+                a->setVisible(offered(b.feature) && offered(item->buttonFeature));
+                const int kind = item->kind;
+                connect(a, &QAction::triggered, this, [this, kind] { runAddItem(kind); });
+            }
+            if (!a) continue;
+            a->setProperty(kTagProperty, b.tag);
+            a->setData(b.tag);
+            bar->addAction(a);
+            buttons_.append(a);
+        }
+        bool shown = offered(spec.feature);
+        if (shown && spec.settingsValue && settingsUsable_)
+            shown = settings_->boolean(spec.settingsValue, true);
+        bar->setVisible(shown);
+        if (QAction* toggle = findChild<QAction*>(QString::fromLatin1(spec.settingsValue ? spec.settingsValue : "")))
+            toggle->setChecked(shown);
+        if (spec.settingsValue) {
+            if (QAction* toggle = findChild<QAction*>(QString::fromLatin1(spec.settingsValue))) {
+                const std::string value = spec.settingsValue;
+                connect(toggle, &QAction::toggled, this, [this, bar, value](bool on) {
+                    bar->setVisible(on);
+                    settings_->setBoolean(value, on);
+                });
+            }
+        }
+    }
+}
+
+void TfrmMainForm::applyConfiguration() {
+    // Help > Index exists only for the help that has an index.
+    if (QAction* index = commandMenuAction(Cmd::HelpIndex))
+        index->setVisible(QFileInfo(helpFile_) == QFileInfo(programDataFile(QString::fromLatin1(kIndexedHelpFile))));
+}
+
+void TfrmMainForm::buildNumberedTexts() {
+    numbered_.clear();
+    numbered_.reserve(kor::text::kNumberedTextCount);
+    const auto& catalogue = kor::text::currentCatalogue();
+    for (int n = 0; n < kor::text::kNumberedTextCount; ++n) numbered_.push_back(QString::fromStdString(catalogue.numbered(n)));
+}
+
+QString TfrmMainForm::numberedText(int row) const {
+    if (row < 0 || row >= static_cast<int>(numbered_.size())) return QString::fromLatin1(kor::text::kMissingText.data());
+    return numbered_[static_cast<size_t>(row)];
+}
+
+// ---- Lookup ------------------------------------------------------------------------------
+
+QAction* TfrmMainForm::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+QMenu* TfrmMainForm::menu(const QString& objectName) const { return findChild<QMenu*>(objectName); }
+QToolBar* TfrmMainForm::toolbar(const QString& objectName) const { return findChild<QToolBar*>(objectName); }
+
+int TfrmMainForm::openProjectCount() const {
+    int n = 0;
+    for (const auto& w : windows_) n += w ? 1 : 0;
+    return n;
+}
+
+ProjectSubWindow* TfrmMainForm::activeWindow() const {
+    if (auto* w = qobject_cast<ProjectSubWindow*>(mdi_->currentSubWindow()); w && windows_.contains(w)) return w;
+    // Without focus on the main window the area names no current window: take the last active.
+    const auto order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (auto* w = qobject_cast<ProjectSubWindow*>(*it); w && windows_.contains(w)) return w;
+    }
+    return nullptr;
+}
+
+TfrmChildForm* TfrmMainForm::activeProject() const {
+    auto* w = activeWindow();
+    return w ? w->form() : nullptr;
+}
+
+QList<TfrmChildForm*> TfrmMainForm::projects() const {
+    QList<TfrmChildForm*> out;
+    for (const auto& w : windows_) {
+        if (w) out.append(w->form());
+    }
+    return out;
+}
+
+void TfrmMainForm::activateProject(TfrmChildForm* form) {
+    for (const auto& w : windows_) {
+        if (w && w->form() == form) mdi_->setActiveSubWindow(w);
+    }
+}
+
+bool TfrmMainForm::isMoveMode() const {
+    const QAction* move = action(QStringLiteral("tbnMoveItem"));
+    return move && move->isChecked();
+}
+
+// ---- Command-state refresh ---------------------------------------------------------------
+
+void TfrmMainForm::refreshCommands() {
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    const int count = openProjectCount();
+    const bool any = count > 0;
+    const QString model = selectedModel();
+    const std::string modelKey = model.toStdString();
+    TfrmChildForm* active = activeProject();
+    const bool protocols = active && hasObject(active->project());
+    const int selected = active ? active->selectedKind() : kor::core::kind::None;
+
+    auto setMenu = [this](Cmd id, bool on) {
+        if (QAction* a = commandMenuAction(id)) a->setEnabled(on);
+    };
+    for (QAction* b : buttons_) {
+        switch (b->property(kTagProperty).toInt()) {
+            case tag::Save:
+            case tag::StructurePrint:
+            case tag::LightReport: b->setEnabled(any); break;
+            case tag::Send:
+                b->setEnabled(any && !portOpen_ && model != QLatin1String("AutoFind") &&
+                              !listed(kNoSendButtonModels, modelKey));
+                break;
+            case tag::Download: b->setEnabled(!portOpen_); break;
+            case tag::ShowTable:
+            case tag::Graph:
+            case tag::PVAnalyse:
+            case tag::MoveItem: b->setEnabled(any); break;
+            case tag::CreateProtocol:
+            case tag::PreviewProtocol: b->setEnabled(protocols); break;
+            default: break;
+        }
+    }
+    setMenu(Cmd::FileDrawGraph, any);
+    setMenu(Cmd::FileShowTable, any);
+    setMenu(Cmd::FilePVAnalyse, any);
+    setMenu(Cmd::FilePROCreate, protocols);
+    setMenu(Cmd::FilePROPreview, protocols);
+    if (!any) {
+        if (QAction* move = action(QStringLiteral("tbnMoveItem")); move && move->isChecked()) move->setChecked(false);
+    }
+    // Graphs, tables and the PV analysis follow the selected item. The measurement-table and
+    // characteristic data of an item are not evaluated in this build, so these stay off for a
+    // selected item.
+    if (active && selected != kor::core::kind::None) {
+        for (QAction* b : buttons_) {
+            const int t = b->property(kTagProperty).toInt();
+            if (t == tag::Graph || t == tag::ShowTable || t == tag::PVAnalyse) b->setEnabled(false);
+        }
+        setMenu(Cmd::FileDrawGraph, false);
+        setMenu(Cmd::FileShowTable, false);
+        setMenu(Cmd::FilePVAnalyse, false);
+    }
+}
+
+void TfrmMainForm::refreshAddItems(int selectedKind) {
+    using kor::core::AddVia;
+    for (QAction* b : buttons_) {
+        const int t = b->property(kTagProperty).toInt();
+        if (t == tag::DeleteItem) {
+            b->setEnabled(kor::core::deleteEnabled(selectedKind));
+        } else if (b->property(kKindProperty).isValid()) {
+            b->setEnabled(kor::core::canAdd(selectedKind, b->property(kKindProperty).toInt(), AddVia::Toolbar));
+        }
+    }
+    for (const auto& [kind, entry] : addMenuEntries_) entry->setEnabled(kor::core::canAdd(selectedKind, kind, AddVia::Menu));
+}
+
+// ---- Menu enabling -----------------------------------------------------------------------
+
+void TfrmMainForm::refreshMenus() {
+    refreshFileMenu();
+    refreshEditMenu();
+    refreshStructureMenu();
+    refreshInstrumentMenu();
+    refreshWindowMenu();
+}
+
+bool TfrmMainForm::resultTableShown() const {
+    TfrmChildForm* form = activeProject();
+    return form && form->resultTable() && form->resultTable()->isVisible();
+}
+
+bool TfrmMainForm::hasResultTableFocus() const {
+    TfrmChildForm* form = activeProject();
+    QWidget* focus = QApplication::focusWidget();
+    if (!form || !focus || !form->isAncestorOf(focus)) return false;
+    QWidget* table = form->resultTable();
+    if (table && (focus == table || table->isAncestorOf(focus))) return true;
+    // The "SUB Items" switch and the Full / Medium / Low choice belong to the result table.
+    return qobject_cast<QCheckBox*>(focus) != nullptr || qobject_cast<QRadioButton*>(focus) != nullptr;
+}
+
+void TfrmMainForm::refreshFileMenu() {
+    const bool any = openProjectCount() > 0;
+    for (Cmd id : {Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FilePreview, Cmd::FilePrintStructure}) {
+        if (QAction* a = commandMenuAction(id)) a->setEnabled(any);
+    }
+    if (QAction* a = commandMenuAction(Cmd::FileExport)) a->setEnabled(any && resultTableShown());
+    refreshRecentFiles();
+}
+
+void TfrmMainForm::refreshRecentFiles() {
+    const int n = recent_.shownCount();
+    recentSeparator_->setVisible(n >= 1);
+    for (int k = 1; k <= kRecentFilesShown; ++k) {
+        QAction* a = recentEntries_.at(k - 1);
+        a->setVisible(n >= k);
+        a->setText(n >= k ? recent_.caption(k) : QString());
+    }
+}
+
+void TfrmMainForm::refreshEditMenu() {
+    const bool on = openProjectCount() > 0 && resultTableShown() && hasResultTableFocus();
+    for (Cmd id : {Cmd::EditCopyErg, Cmd::EditSelAll}) {
+        if (QAction* a = commandMenuAction(id)) a->setEnabled(on);
+    }
+}
+
+void TfrmMainForm::refreshStructureMenu() {
+    const bool any = openProjectCount() > 0;
+    mmStructAddIitem_->menuAction()->setEnabled(any);
+    if (QAction* a = commandMenuAction(Cmd::StructRedefAll)) a->setEnabled(any);
+    TfrmChildForm* active = activeProject();
+    const int selected = active ? active->selectedKind() : kor::core::kind::None;
+    // Anything but the top node (level 0) may be deleted.
+    if (QAction* a = commandMenuAction(Cmd::StructDelItem))
+        a->setEnabled(any && selected != kor::core::kind::None && selected != kor::core::kind::Top);
+}
+
+void TfrmMainForm::refreshInstrumentMenu() {
+    const bool any = openProjectCount() > 0;
+    const std::string model = selectedModel().toStdString();
+    if (QAction* a = commandMenuAction(Cmd::InstrSendStr)) a->setEnabled(any && !listed(kNoSendMenuModels, model));
+    if (QAction* a = commandMenuAction(Cmd::InstrPVModul)) a->setEnabled(listed(kPvModuleModels, model));
+}
+
+void TfrmMainForm::refreshWindowMenu() {
+    for (QAction* a : windowEntries_) {
+        a->setVisible(false);
+        a->setChecked(false);
+    }
+    // Most recently active first.
+    const auto order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    ProjectSubWindow* current = activeWindow();
+    int i = 0;
+    for (auto it = order.rbegin(); it != order.rend() && i < kWindowListSize; ++it) {
+        auto* w = qobject_cast<ProjectSubWindow*>(*it);
+        if (!w || !windows_.contains(w)) continue;
+        QAction* a = windowEntries_.at(i++);
+        a->setText(fileNameOf(w->form()->filePath()));
+        a->setData(w->number());
+        a->setChecked(w == current);
+        a->setVisible(true);
+    }
+}
+
+// ---- Model choice ------------------------------------------------------------------------
+
+QString TfrmMainForm::selectedModel() const {
+    const QAction* checked = models_ ? models_->checkedAction() : nullptr;
+    return checked ? checked->objectName() : QString::fromUtf8(kAutoFind.data(), static_cast<qsizetype>(kAutoFind.size()));
+}
+
+void TfrmMainForm::selectModel(const QString& key) {
+    const ModelEntry* entry = modelByKey(key.toStdString());
+    if (!entry) return;
+    if (QAction* a = findChild<QAction*>(key)) a->setChecked(true);
+    storeModel();
+    refreshCommands();
+    modelGroup_ = entry->group;
+}
+
+void TfrmMainForm::storeModel() {
+    for (const auto& m : kModelMenu) {
+        const QAction* a = findChild<QAction*>(QString::fromUtf8(m.key.data(), static_cast<qsizetype>(m.key.size())));
+        if (a && a->isChecked()) {
+            settings_->setValue("InstrModel", std::string(m.stored));
+            return;
+        }
+    }
+}
+
+void TfrmMainForm::loadModel() {
+    const std::string stored = settings_->text("InstrModel");
+    const ModelEntry* entry = stored.empty() ? nullptr : modelByStored(stored);
+    if (entry && entry->key != kAutoFind) {
+        if (QAction* a = findChild<QAction*>(QString::fromUtf8(entry->key.data(), static_cast<qsizetype>(entry->key.size()))))
+            a->setChecked(true);
+        modelGroup_ = entry->group;
+        return;
+    }
+    if (QAction* a = findChild<QAction*>(QString::fromUtf8(kAutoFind.data(), static_cast<qsizetype>(kAutoFind.size()))))
+        a->setChecked(true);
+}
+
+void TfrmMainForm::setPortOpen(bool open) {
+    portOpen_ = open;
+    refreshCommands();
+}
+
+// ---- Commands ----------------------------------------------------------------------------
+
+void TfrmMainForm::notAvailable() { informKey("msgNotAvailable_35"); }
+
+void TfrmMainForm::run(Cmd id) {
+    TfrmChildForm* active = activeProject();
+    switch (id) {
+        case Cmd::FileOpen: {
+            const QString path = fileChooser().openFile(this, T("OpenTitle_15"), resultsDir(), QString::fromLatin1(kProjectFilter));
+            if (!path.isEmpty()) openProject(path);
+            break;
+        }
+        case Cmd::FileClose: closeActiveProject(); break;
+        case Cmd::FileSave:
+            if (active) saveProject(active);
+            break;
+        case Cmd::FileSaveAs:
+            if (active) saveProjectAs(active);
+            break;
+        case Cmd::FileImport: {
+            const QString path = fileChooser().openFile(this, T("mmFileImport_15"), resultsDir(), QString::fromLatin1(kImportFilter));
+            if (!path.isEmpty()) notAvailable();
+            break;
+        }
+        case Cmd::FileExit: close(); break;
+        case Cmd::StructNew: newStructure(); break;
+        case Cmd::StructDelItem:
+            if (active) active->deleteSelected();
+            break;
+        case Cmd::ConfigLanguage: onLanguage(); break;
+        case Cmd::WinCascade: mdi_->cascadeSubWindows(); break;
+        case Cmd::WinHoriz:
+        case Cmd::WinVertic: mdi_->tileSubWindows(); break;
+        case Cmd::WinMinimize:
+            for (const auto& w : windows_) {
+                if (w) w->showMinimized();
+            }
+            break;
+        case Cmd::HelpContents: showHelp(false); break;
+        case Cmd::HelpIndex: showHelp(true); break;
+        case Cmd::HelpAbout: showAbout(); break;
+        case Cmd::MoveItem: break;
+        case Cmd::StructRedefAll:
+            if (active) active->redefineAll();
+            break;
+        case Cmd::StructAddMainProtCond:
+            if (active) active->addAllMainProtectiveConductors();
+            break;
+        // Functions carried out by parts that this build does not contain yet.
+        case Cmd::FileHeadSetUp:
+        case Cmd::FilePreview:
+        case Cmd::FilePROCreate:
+        case Cmd::FilePROPreview:
+        case Cmd::FilePrintStructure:
+        case Cmd::FileDrawGraph:
+        case Cmd::FileShowTable:
+        case Cmd::FileExport:
+        case Cmd::FilePVAnalyse:
+        case Cmd::EditCopyErg:
+        case Cmd::EditSelAll:
+        case Cmd::InstrSendStr:
+        case Cmd::InstrDwnLoad:
+        case Cmd::InstrData:
+        case Cmd::InstrPVModul:
+        case Cmd::StructName:
+        case Cmd::Installation:
+        case Cmd::ConfigPort:
+        case Cmd::ConfigOptions: notAvailable(); break;
+    }
+}
+
+void TfrmMainForm::runAddItem(int kind) {
+    if (TfrmChildForm* active = activeProject()) active->addItem(kind);
+}
+
+ProjectSubWindow* TfrmMainForm::addProjectWindow(TfrmChildForm* form, const QString& caption) {
+    auto* window = new ProjectSubWindow(form, ++windowNumbers_);
+    form->setWindowTitle(caption);
+    mdi_->addSubWindow(window);
+    windows_.append(window);
+    connect(window, &ProjectSubWindow::closed, this, &TfrmMainForm::onWindowClosed);
+    connect(form, &TfrmChildForm::selectionChanged, this, [this, form] {
+        if (form == activeProject()) {
+            refreshAddItems(form->selectedKind());
+            refreshCommands();
+        }
+    });
+    connect(form, &TfrmChildForm::modifiedChanged, this, [this](bool) { refreshCommands(); });
+    form->setMoveMode(isMoveMode());
+    const QSize area = mdi_->viewport()->size();
+    window->resize(qRound(area.width() * 0.95), qRound(area.height() * 0.85));
+    return window;
+}
+
+TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
+    if (isCaptureFile(path)) {
+        notAvailable();
+        return nullptr;
+    }
+    if (!QFileInfo::exists(path)) {
+        informKey("msgFileNotExist_35");
+        return nullptr;
+    }
+    TfrmChildForm* form = makeForm();
+    bool ok = false;
+    {
+        BusyCursor busy;
+        ok = form->openFile(path);
+    }
+    if (!ok) {
+        const QString reason = form->lastReadError();
+        form->deleteLater();
+        addRecentFile(path);
+        std::string message = kor::text::Text("msgOpenFailed_35") + "\n" + path.toStdString();
+        if (!reason.isEmpty()) message += "\n" + reason.toStdString();
+        prompter().info(message);
+        refreshCommands();
+        return nullptr;
+    }
+    ProjectSubWindow* window = addProjectWindow(form, fileNameOf(path));
+    refreshCommands();
+    window->show();
+    mdi_->setActiveSubWindow(window);
+    if (form->newFunctionFound()) informKey("msgNewFunct_35");
+    addRecentFile(path);
+    refreshCommands();
+    refreshAddItems(form->selectedKind());
+    return form;
+}
+
+TfrmChildForm* TfrmMainForm::makeForm() {
+    ChildFormContext context{currentPrompter(), settings(), programDataDir(), {}, QString::fromStdString(language_)};
+    auto* form = new TfrmChildForm(context);
+    form->setSaveHandler([this](TfrmChildForm& f) { return saveProject(&f); });
+    return form;
+}
+
+bool TfrmMainForm::saveProject(TfrmChildForm* form) {
+    if (!form) return false;
+    if (!form->hasFile()) return saveProjectAs(form);
+    const QString path = form->filePath();
+    if (!form->saveFile(path)) {
+        informKey("msgWriteError_35");
+        return false;
+    }
+    form->setWindowTitle(fileNameOf(path));
+    addRecentFile(path);
+    refreshCommands();
+    return true;
+}
+
+bool TfrmMainForm::saveProjectAs(TfrmChildForm* form) {
+    if (!form) return false;
+    QString proposed = form->filePath();
+    if (!form->hasFile()) proposed = resultsDir() + QLatin1Char('/') + fileNameOf(proposed) + QStringLiteral(".QTL");
+    QString path = fileChooser().saveFile(this, T("SaveTitle_15"), proposed, QString::fromLatin1(kProjectFilter));
+    if (path.isEmpty()) {
+        form->setSaveAsCancelled(true);
+        return false;
+    }
+    form->setSaveAsCancelled(false);
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".QTL");
+    if (!form->saveFile(path)) {
+        informKey("msgWriteError_35");
+        return false;
+    }
+    form->setWindowTitle(fileNameOf(path));
+    addRecentFile(path);
+    refreshCommands();
+    return true;
+}
+
+TfrmChildForm* TfrmMainForm::newStructure() {
+    ++newStructureCount_;
+    const QString name = T("NewStructure_25") + QString::number(newStructureCount_);
+    TfrmChildForm* form = makeForm();
+    form->newStructure(name);
+    ProjectSubWindow* window = addProjectWindow(form, name);
+    window->show();
+    mdi_->setActiveSubWindow(window);
+    refreshCommands();
+    refreshAddItems(form->selectedKind());
+    return form;
+}
+
+bool TfrmMainForm::closeActiveProject() {
+    ProjectSubWindow* window = activeWindow();
+    return window ? window->close() : false;
+}
+
+void TfrmMainForm::onWindowClosed(ProjectSubWindow* window) {
+    windows_.removeAll(window);
+    windows_.removeAll(nullptr);
+    refreshCommands();
+    if (windows_.isEmpty()) refreshAddItems(kor::core::kind::None);
+}
+
+void TfrmMainForm::onProjectActivated() {
+    TfrmChildForm* form = activeProject();
+    if (form) form->setSaveAsCancelled(false);
+    refreshCommands();
+    refreshAddItems(form ? form->selectedKind() : kor::core::kind::None);
+}
+
+void TfrmMainForm::addRecentFile(const QString& path) { recent_.add(path); }
+
+void TfrmMainForm::onMoveToggled(bool down) {
+    if (QAction* move = action(QStringLiteral("tbnMoveItem"))) move->setIcon(imageIcon(down ? kImageMoveDown : kImageMoveUp));
+    for (TfrmChildForm* form : projects()) form->setMoveMode(down);
+}
+
+void TfrmMainForm::onLanguage() {
+    const QString dataDir = programDataDir();
+    const auto mainIni = kor::text::IniFile::read(programDataFile(QString::fromLatin1(kMainIniFile)).toStdString())
+                             .value_or(kor::text::IniFile{});
+    const LanguageList list = availableLanguages(mainIni, dataDir, language_);
+    if (list.currentMissing) informKey("msgLangError_30");
+    const int stored = settings_->integer("LangIndex", 0);
+    languageDialog_->setLanguages(list, stored);
+    if (languageDialog_->exec() != QDialog::Accepted) return;
+    const int chosen = languageDialog_->chosenIndex();
+    if (chosen < 0 || chosen == stored) return;
+    settings_->setInteger("LangIndex", chosen);
+    settings_->setValue("Language", languageDialog_->chosenLanguage());
+    settings_->sync();
+    informKey("msgChangeLanguage_70");
+    languageAtExit_ = languageDialog_->chosenLanguage();
+}
+
+void TfrmMainForm::showHelp(bool index) {
+    if (!QFileInfo::exists(helpFile_) || QFileInfo(helpFile_).isDir()) {
+        informKey("msgFileNotExist_35");
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(helpFile_);
+    if (index) url.setFragment(QStringLiteral("index"));
+    QDesktopServices::openUrl(url);
+}
+
+void TfrmMainForm::showAbout() {
+    QMessageBox::about(this, QString::fromLatin1(kApplicationTitle),
+                       QStringLiteral("%1\n%2 %3").arg(QString::fromLatin1(kProductName), T("Version_15"),
+                                                        QString::fromLatin1(kVersionText)));
+}
+
+// ---- Exit --------------------------------------------------------------------------------
+
+bool TfrmMainForm::runExit() {
+    if (prompter().question(kor::text::Text("msgTerminate_35"), kor::text::Text("mbcConfirmation_20"), Buttons::YesNo) !=
+        Answer::Yes)
+        return false;
+    const int windows = openProjectCount();
+    for (int i = 0; i < windows; ++i) {
+        const int before = openProjectCount();
+        closeActiveProject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (openProjectCount() >= before) return false;
+    }
+    if (openProjectCount() > 0) return false;
+    storeAtExit();
+    return true;
+}
+
+void TfrmMainForm::storeAtExit() {
+    if (languageAtExit_ != language_) {
+        // The stored default item names are texts of the old language.
+        for (int32_t k : kor::core::kNamedKinds) settings_->setValue(std::string(kor::core::kindKey(k)), "");
+    }
+    storeModel();
+    recent_.store(*settings_);
+    recent_.clear();
+    settings_->sync();
+}
+
+void TfrmMainForm::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    if (!runExit()) {
+        event->ignore();
+        return;
+    }
+    exiting_ = true;
+    event->accept();
+}
+
+// ---- Toolbar layout ----------------------------------------------------------------------
+
+void TfrmMainForm::layoutToolbars() {
+    int used = 0;
+    const int width = this->width();
+    bool first = true;
+    for (const auto& spec : kToolbars) {
+        QToolBar* bar = toolbar(QString::fromLatin1(spec.name));
+        if (!bar || bar->isHidden()) continue;
+        const int w = bar->sizeHint().width();
+        const bool wrap = !first && used + w > width;
+        if (wrap != toolBarBreak(bar)) {
+            if (wrap)
+                insertToolBarBreak(bar);
+            else
+                removeToolBarBreak(bar);
+        }
+        if (wrap) used = 0;
+        used += w;
+        first = false;
+    }
+}
+
+void TfrmMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    layoutToolbars();
+}
+
+void TfrmMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutToolbars();
+}
+
+void TfrmMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) layoutToolbars();
+}
+
+}  // namespace kor::app
