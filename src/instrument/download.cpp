@@ -1,0 +1,414 @@
+#include "instrument/download.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/atomic_file.h"
+#include "core/file_text.h"
+#include "instrument/function_codes.h"
+#include "instrument/identification.h"
+#include "instrument/reply_requests.h"
+#include "instrument/structure_download.h"
+#include "text/catalogue.h"
+
+namespace kor::instrument {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A record or name that comes broken this many times (of one kind of fault) is given up.
+constexpr int kBadLineTries = 6;
+// A record whose reply breaks off is asked for again after reopening the port, this many times in a row.
+constexpr int kInterruptRetries = 2;
+// Naming stops after this many names in a row that did not come at all.
+constexpr int kMissingNamesInARow = 3;
+
+constexpr std::string_view kResultsProtocols[] = {"51", "52", "53", "54", "55", "60", "61", "62",
+                                                  "70", "72", "73", "75", "80", "81", "82", "83"};
+
+constexpr std::string_view kRecordPrefixes[] = {"P;", "P2", "X;", "X#", "D;", "V;", "F;", "A;"};
+
+bool HasRecordPrefix(std::string_view line) {
+    for (std::string_view prefix : kRecordPrefixes) {
+        if (line.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+std::string SequenceName(int sequence) {
+    switch (sequence) {
+        case 1:
+            return "AUTO TT";
+        case 2:
+            return "AUTO TN (rcd)";
+        case 3:
+            return "AUTO TN";
+        case 4:
+            return "AUTO IT";
+        default:
+            return {};
+    }
+}
+
+enum class RecordRead { Complete, Interrupted, BadFormat, BadChecksum, Cancelled };
+
+// Reads the lines of one record: three, one more for a version line, and the function lines an
+// auto sequence announces.
+RecordRead ReadRecord(Link& link, int group, MeasurementRecord& record) {
+    record = MeasurementRecord{};
+    const std::string& protocolCode = link.instrument().ProtocolCode;
+    std::string sequenceName;
+    int expected = 3;
+    for (int taken = 0; taken < expected; ++taken) {
+        std::string raw;
+        const LinkResult read = ReadAnswerLine(link, raw, 5);
+        if (read == LinkResult::Cancelled) return RecordRead::Cancelled;
+        if (!ok(read)) return RecordRead::Interrupted;
+        if (raw.starts_with("SER2") || !HasRecordPrefix(raw)) return RecordRead::BadFormat;
+        if (CheckLineChecksum(raw) == LineCheck::BadChecksum) return RecordRead::BadChecksum;
+        const std::string line = core::fromFileText(raw);
+        switch (line.front()) {
+            case 'P':
+                record.location = line;
+                break;
+            case 'X':
+                if (group == kGroupTwoLine) record.result = line;
+                break;
+            case 'D':
+                if (group == kGroupLevelNumbered) record.result = line;
+                break;
+            case 'V':
+                if (group == kGroupLevelNumbered) {
+                    // Counted on top of what is expected, so that the line's position does not matter.
+                    ++expected;
+                    if (line.size() > 2 && line[2] >= '0' && line[2] <= '9') record.version = line[2] - '0';
+                }
+                break;
+            case 'A': {
+                record.sequence = line;
+                const int functions = FieldNumber(LineField(line, 1));
+                if (functions > 0) expected += functions;
+                sequenceName = SequenceName(FieldNumber(LineField(line, 3)));
+                break;
+            }
+            case 'F': {
+                std::string function = RemapFunctionLine(line, protocolCode);
+                record.name = MeasurementName(FieldNumber(LineField(function, 1)), FieldNumber(LineField(function, 2)));
+                function += ';';
+                record.functions.push_back(std::move(function));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (record.functions.size() > 1) {
+        const int code = FieldNumber(protocolCode);
+        if (code == 73) {
+            record.name = "AUTO SEQUENCE";
+        } else if (code >= 80 && code <= 83) {
+            record.name = sequenceName;
+        } else {
+            record.name = "AUTOTEST";
+        }
+    }
+    return RecordRead::Complete;
+}
+
+void StopList(Link& link) {
+    link.writeText("-\r");
+    link.prompter().info(text::Text("msgDLoadNotCompl_50"));
+}
+
+std::string RecordRequest(int group, int index) {
+    return group == kGroupTwoLine ? "MR1\r" + std::to_string(index) + "\r" : "MR1;" + std::to_string(index) + "\r";
+}
+
+int Percent(int done, int total) { return total > 0 ? static_cast<int>(100.0 / total * done + 0.5) : 0; }
+
+bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    core::AtomicFile out(file);
+    return out.open() && out.write(bytes) && out.commit();
+}
+
+}  // namespace
+
+MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
+    MeasurementsRead result;
+    Progress& progress = link.progress();
+    int index = 1;
+    int badFormat = 0;
+    int badChecksum = 0;
+    int interruptions = 0;
+    while (index <= count) {
+        link.purge(true, false);
+        link.writeText(RecordRequest(group, index));
+        MeasurementRecord record;
+        const RecordRead read = ReadRecord(link, group, record);
+
+        bool nextIndex = false;
+        switch (read) {
+            case RecordRead::Complete:
+                result.records.push_back(std::move(record));
+                nextIndex = true;
+                break;
+            case RecordRead::BadFormat:
+            case RecordRead::BadChecksum: {
+                int& tries = read == RecordRead::BadFormat ? badFormat : badChecksum;
+                if (++tries >= kBadLineTries) {
+                    // Given up: counted, and left out of the project.
+                    ++result.corrupted;
+                    nextIndex = true;
+                } else {
+                    DiscardRestOfReply(link);
+                }
+                break;
+            }
+            case RecordRead::Interrupted:
+            case RecordRead::Cancelled:
+                break;
+        }
+
+        if (read != RecordRead::Interrupted) progress.gauge(Percent(index, count));
+        progress.pump();
+        if (progress.cancelled()) {
+            StopList(link);
+            result.cancelled = true;
+            result.stoppedEarly = index < count || !nextIndex;
+            return result;
+        }
+        if (read == RecordRead::Interrupted) {
+            // The line broke off: reopen the port and ask again, but not forever.
+            if (interruptions == kInterruptRetries) {
+                result.stoppedEarly = true;
+                return result;
+            }
+            ++interruptions;
+            link.closePort();
+            link.delay(500ms);
+            if (!link.openQuietly()) {
+                result.stoppedEarly = true;
+                return result;
+            }
+            link.delay(500ms);
+            continue;
+        }
+        interruptions = 0;
+        if (nextIndex) {
+            ++index;
+            badFormat = 0;
+            badChecksum = 0;
+        }
+    }
+    return result;
+}
+
+int NameStructureFromInstrument(Link& link, DownloadStructure& structure) {
+    Progress& progress = link.progress();
+    int count = 0;
+    const CountReply reply = RequestCount(link, "MNN\r", count);
+    if (reply == CountReply::Cancelled) return 0;
+    if (reply != CountReply::Ok) {
+        link.prompter().info(text::Text("msgDLoadNotCompl_50"));
+        return 0;
+    }
+    progress.setGaugeVisible(true);
+    progress.gauge(0);
+    int corrupted = 0;
+    int badFormat = 0;
+    int badChecksum = 0;
+    int missing = 0;
+    for (int index = 1; index <= count;) {
+        link.purge(true, false);
+        link.writeText("MN1;" + std::to_string(index) + "\r");
+        std::string raw;
+        const LinkResult read = ReadAnswerLine(link, raw, 5);
+        bool nextIndex = false;
+        if (ok(read)) {
+            missing = 0;
+            const bool formatOk = !raw.starts_with("SER2") && (raw.starts_with("S;") || raw.starts_with("S2"));
+            const bool sumOk = CheckLineChecksum(raw) != LineCheck::BadChecksum;
+            if (formatOk && sumOk) {
+                if (const auto name = ParseNodeName(core::fromFileText(raw))) ApplyNodeName(structure, *name);
+                nextIndex = true;
+            } else if (++(formatOk ? badChecksum : badFormat) >= kBadLineTries) {
+                ++corrupted;
+                nextIndex = true;
+            } else {
+                DiscardRestOfReply(link);
+            }
+        } else if (read == LinkResult::TimedOut && ++missing >= kMissingNamesInARow) {
+            // The instrument has stopped answering: the remaining nodes keep their default names.
+            break;
+        }
+        progress.gauge(Percent(index, count));
+        progress.pump();
+        if (progress.cancelled()) {
+            StopList(link);
+            break;
+        }
+        if (nextIndex) {
+            ++index;
+            badFormat = 0;
+            badChecksum = 0;
+        }
+    }
+    link.delay(200ms);
+    return corrupted;
+}
+
+namespace {
+
+bool IsStructureModel(std::string_view key) {
+    return key == "QT204" || key == "QT206" || key == "QT220" || key == "QT221";
+}
+
+void Finish(Link& link, Dialect dialect) {
+    link.EndTransfer(dialect);
+    link.progress().hide();
+    link.progress().clearCancel();
+}
+
+// Reads the written download file into a new project, as a project window would.
+bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome) {
+    auto project = std::make_unique<core::Project>();
+    core::ReadOptions options = context.readOptions;
+    options.converted = true;
+    const core::ReadResult read = core::readProject(outcome.file, *project, options);
+    if (!read.ok) {
+        link.prompter().info(read.error.message());
+        outcome.status = DownloadStatus::Failed;
+        return false;
+    }
+    project->instrument = link.instrument();
+    project->filePath = outcome.windowName;
+    project->hasFile = false;
+    outcome.project = std::move(project);
+    if (read.newFunctionFound) link.prompter().info(text::Text("msgNewFunct_35"));
+    return true;
+}
+
+DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext& context) {
+    DownloadOutcome outcome;
+    outcome.key = std::string(model.key);
+    outcome.status = DownloadStatus::NotConnected;
+    if (!ok(link.ConnectInstrument(Dialect::A))) return outcome;
+    if (!IdentifyText(link)) {
+        Finish(link, Dialect::A);
+        link.prompter().info(text::Text("msgConnectError_35"));
+        return outcome;
+    }
+    const core::TInstrumentData& identity = link.instrument();
+    const bool knownProtocol = std::find(std::begin(kResultsProtocols), std::end(kResultsProtocols),
+                                         identity.ProtocolCode) != std::end(kResultsProtocols);
+    if (!knownProtocol || !VerifyConnectedModel(identity, model.key)) {
+        Finish(link, Dialect::A);
+        link.prompter().info(text::Text("msgConnectError_35"));
+        return outcome;
+    }
+
+    link.delay(500ms);
+    ++context.downloadCounter;
+    outcome.windowName = "DownLoad" + std::to_string(context.downloadCounter);
+    outcome.file = context.resultsFolder / ("#DownLoad" + std::to_string(context.downloadCounter) + "#");
+    Progress& progress = link.progress();
+    progress.gauge(0);
+    progress.setGaugeVisible(true);
+    progress.setCancelVisible(true);
+    progress.show("DLoadResults_35");
+
+    std::error_code folderError;
+    std::filesystem::create_directories(context.resultsFolder, folderError);
+    if (!WriteFile(outcome.file, DownloadFileBytes({}, {}))) {
+        link.delay(500ms);
+        Finish(link, Dialect::A);
+        link.prompter().info(text::Text("msgWriteError_35"));
+        outcome.status = DownloadStatus::WriteFailed;
+        return outcome;
+    }
+
+    int count = 0;
+    const CountReply counted = RequestCount(link, "MNU\r", count);
+    if (counted == CountReply::Cancelled) {
+        Finish(link, Dialect::A);
+        outcome.status = DownloadStatus::Cancelled;
+        outcome.cancelled = true;
+        return outcome;
+    }
+    if (counted != CountReply::Ok) {
+        Finish(link, Dialect::A);
+        link.prompter().info(text::Text("msgCommunFail_35"));
+        link.prompter().info(text::Text("msgCorectRecData_35"));
+        outcome.status = DownloadStatus::Done;
+        LoadDownloadFile(link, context, outcome);
+        return outcome;
+    }
+    if (count < 1) {
+        Finish(link, Dialect::A);
+        link.prompter().info(text::Text("msgNoDataToDownL_35"));
+        outcome.status = DownloadStatus::NoData;
+        return outcome;
+    }
+
+    outcome.expected = count;
+    progress.show("DLoadResults_35");
+    MeasurementsRead read = DownloadMeasurements(link, count, model.group);
+    outcome.corrupted = read.corrupted;
+    outcome.cancelled = read.cancelled;
+    if (read.corrupted > 0) {
+        link.prompter().info("Recognised   " + std::to_string(read.corrupted) + "  corrupted measurements !");
+    }
+
+    DownloadStructure structure = BuildStructure(read.records);
+    if (ModelUsesLevelDefaults(model.key)) {
+        structure.defaults = NodeDefaults::ByLevel;
+        structure.lightningProtection = identity.ProtocolCode == "53";
+    }
+    // After Cancel or a broken line the instrument is not asked for names: the nodes keep default names.
+    if (ModelNamesNodes(model.key) && !read.stoppedEarly) {
+        outcome.corruptedNames = NameStructureFromInstrument(link, structure);
+    }
+    FinishStructure(structure, read.records);
+    Finish(link, Dialect::A);
+
+    if (read.stoppedEarly && !read.cancelled) {
+        link.prompter().info(text::Text("msgCommunFail_35"));
+        link.prompter().info(text::Text("msgCorectRecData_35"));
+    }
+    if (!WriteFile(outcome.file, DownloadFileBytes(structure, read.records))) {
+        link.prompter().info(text::Text("msgWriteError_35"));
+        outcome.status = DownloadStatus::WriteFailed;
+        return outcome;
+    }
+    outcome.received = static_cast<int>(structure.entries.size());
+    outcome.complete = !read.stoppedEarly && read.corrupted == 0;
+    outcome.status = DownloadStatus::Done;
+    LoadDownloadFile(link, context, outcome);
+    return outcome;
+}
+
+}  // namespace
+
+DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, DownloadContext& context) {
+    const std::string key = SelectedModelKey(link, selection);
+    const ModelInfo* model = FindModel(key);
+    if (model == nullptr || !model->dialect) {
+        DownloadOutcome outcome;
+        outcome.status = DownloadStatus::NotConnected;
+        return outcome;
+    }
+    if (model->dialect != Dialect::A) {
+        DownloadOutcome outcome;
+        outcome.key = key;
+        outcome.status = DownloadStatus::OlderInstrument;
+        return outcome;
+    }
+    if (IsStructureModel(key)) {
+        // Instruments that keep a structure of their own are read through their structure list.
+        return DownloadWithStructure(link, *model, context);
+    }
+    return ResultsPath(link, *model, context);
+}
+
+}  // namespace kor::instrument

@@ -1,0 +1,71 @@
+#pragma once
+// Downloading the stored measurements of a dialect A instrument into a new project: the
+// measurements are read record by record, the structure is rebuilt from their locations, written
+// as a download file "#DownLoad" n "#" in the user's results folder and read back as a project.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/project.h"
+#include "core/project_reader.h"
+#include "instrument/download_structure.h"
+#include "instrument/link.h"
+#include "instrument/measurement_record.h"
+#include "instrument/models.h"
+
+namespace kor::instrument {
+
+struct DownloadContext {
+    // The "Results" folder the download files go to (created when missing).
+    std::filesystem::path resultsFolder;
+    // Downloads so far in this run; each download counts one up and names its file after it.
+    int downloadCounter = 0;
+    // How the download file is read back (the results library's item preparation); "converted" is set here.
+    core::ReadOptions readOptions;
+};
+
+enum class DownloadStatus {
+    Done,             // the project holds the download (possibly incomplete, see DownloadOutcome)
+    NoData,           // the instrument holds no measurements
+    NotConnected,     // no instrument, wrong instrument or the port could not be opened
+    WriteFailed,      // the download file could not be written
+    Cancelled,        // cancelled before anything was received
+    OlderInstrument,  // a binary instrument: downloaded elsewhere
+    Failed,           // the download file could not be read back
+};
+
+struct DownloadOutcome {
+    DownloadStatus status = DownloadStatus::Failed;
+    std::string key;                        // the model downloaded from
+    std::string windowName;                 // "DownLoad" + n
+    std::filesystem::path file;             // the download file
+    std::unique_ptr<core::Project> project; // the new project window's content
+    int expected = 0;                       // measurements the instrument announced
+    int received = 0;                       // measurements written to the project
+    int corrupted = 0;                      // measurements dropped as corrupted
+    int corruptedNames = 0;                 // node names dropped as corrupted
+    bool complete = false;                  // every announced measurement arrived intact
+    bool cancelled = false;
+};
+
+// The download action: selects the model (identifying it for "Auto Find"), connects, reads and
+// builds the project. Messages are shown through the link's prompter; the conversation is always
+// ended and the progress window hidden when this returns.
+DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, DownloadContext& context);
+
+// The measurement loop on a connected, identified instrument (group 2 or 3): requests records 1..count,
+// re-requests broken ones, drops those that stay broken. Returns the intact records in order.
+struct MeasurementsRead {
+    std::vector<MeasurementRecord> records;
+    int corrupted = 0;
+    bool stoppedEarly = false;  // the line failed or Cancel was pressed before the last record
+    bool cancelled = false;
+};
+MeasurementsRead DownloadMeasurements(Link& link, int count, int group);
+
+// Names the nodes from the instrument ("MNN", "MN1;k"); returns the number of names dropped as corrupted.
+int NameStructureFromInstrument(Link& link, DownloadStructure& structure);
+
+}  // namespace kor::instrument

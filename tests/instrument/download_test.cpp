@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <unistd.h>
+
+#include "core/settings.h"
+#include "instrument/download.h"
+#include "instrument/function_codes.h"
+#include "link_fixture.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
+#include "sim_port.h"
+
+namespace kor::instrument::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+sim::Scenario Shipped(const std::string& name) { return sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim" / name); }
+
+int CountMeasurements(const std::vector<sim::ScenarioNode>& nodes) {
+    int count = 0;
+    for (const sim::ScenarioNode& node : nodes) {
+        count += static_cast<int>(node.measurements.size()) + CountMeasurements(node.children);
+    }
+    return count;
+}
+
+// A flat QT 213 installation: one object, `fuses` fuses with `perFuse` measurements each.
+sim::Scenario Generated(int fuses, int perFuse) {
+    sim::Scenario scenario = Shipped("qt213_house.json");
+    scenario.replyDelayMs = 2;
+    sim::ScenarioNode object;
+    object.name = "Objekt";
+    object.wire = 1;
+    sim::ScenarioNode board;
+    board.name = "Verteiler";
+    board.wire = 3;
+    for (int f = 1; f <= fuses; ++f) {
+        sim::ScenarioNode fuse;
+        fuse.name = "F" + std::to_string(f);
+        fuse.wire = 5;
+        for (int m = 0; m < perFuse; ++m) {
+            sim::ScenarioMeasurement measurement;
+            measurement.date = "2024-03-12 08:" + std::to_string(10 + m % 50) + ":00";
+            measurement.functions = {"F;6;1;0;2.00;0." + std::to_string(10 + f) + ";" + std::to_string(m)};
+            fuse.measurements.push_back(measurement);
+        }
+        board.children.push_back(fuse);
+    }
+    object.children = {board};
+    scenario.structure = {object};
+    return scenario;
+}
+
+// The function records of the measurement items in tree order.
+std::vector<std::string> FunctionRecords(const core::Project& project) {
+    std::vector<std::string> out;
+    project.tree.top().forEach([&](const core::StructNode& node) {
+        if (node.data().Type == 23 || node.data().Type == 24) {
+            for (const std::string& f : node.data().FP_String) out.push_back(f);
+        }
+    });
+    return out;
+}
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void start(sim::Scenario scenario, sim::FaultOptions faults = {}, std::string_view key = "QT213") {
+        simulator = std::make_unique<sim::Simulator>(std::move(scenario), faults);
+        port = std::make_unique<SimPort>(*simulator, clock);
+        link = std::make_unique<Link>(*port, clock, progress, prompter);
+        link->setPortSettings("/dev/pts/sim", 115200);
+        selection.SelectModel(key);
+        context.resultsFolder = folder;
+    }
+    DownloadOutcome download() { return DownloadFromInstrument(*link, selection, context); }
+
+    void TearDown() override { fs::remove_all(folder); }
+
+    const fs::path folder = fs::temp_directory_path() / ("kor-download-" + std::to_string(::getpid()) + "-" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    VirtualClock clock;
+    RecordingProgress progress{clock};
+    RecordingPrompter prompter;
+    core::MemorySettings settings;
+    ModelSelection selection{settings};
+    DownloadContext context;
+    std::unique_ptr<sim::Simulator> simulator;
+    std::unique_ptr<SimPort> port;
+    std::unique_ptr<Link> link;
+};
+
+TEST_F(DownloadTest, CleanDownloadRebuildsTheNamedStructure) {
+    const sim::Scenario scenario = Shipped("qt213_house.json");
+    const int stored = CountMeasurements(scenario.structure);
+    start(scenario);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    ASSERT_TRUE(outcome.project);
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(outcome.expected, stored);
+    EXPECT_EQ(outcome.received, stored);
+    EXPECT_EQ(outcome.corrupted, 0);
+    EXPECT_TRUE(prompter.infos.empty()) << prompter.infos.front();
+    EXPECT_EQ(outcome.windowName, "DownLoad1");
+    EXPECT_TRUE(fs::exists(folder / "#DownLoad1#"));
+    EXPECT_EQ(simulator->commands().back(), "MEX");
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_FALSE(progress.shown);
+
+    const core::Project& project = *outcome.project;
+    EXPECT_EQ(project.instrument.ModelName, "QT 213");
+    EXPECT_EQ(project.instrument.ProtocolCode, "80");
+    EXPECT_FALSE(project.hasFile);
+    ASSERT_EQ(project.tree.top().childCount(), 1U);
+    const core::StructNode& house = *project.tree.top().child(0);
+    EXPECT_EQ(house.data().Name, "Einfamilienhaus Huber");
+    EXPECT_EQ(house.data().Type, 1);
+    ASSERT_GE(house.childCount(), 1U);
+    EXPECT_EQ(house.child(0)->data().Name, "Hauptverteilung");
+    EXPECT_EQ(house.child(0)->data().Type, 2);
+
+    // Every measurement arrived once, with its record syntax version and its name.
+    int measurements = 0;
+    std::set<std::string> names;
+    project.tree.top().forEach([&](const core::StructNode& node) {
+        if (node.data().Type != 23) return;
+        ++measurements;
+        names.insert(node.data().Name);
+        EXPECT_EQ(node.data().ProtVer, 2);
+        EXPECT_FALSE(node.data().FP_String.empty());
+    });
+    EXPECT_EQ(measurements, stored);
+    EXPECT_TRUE(names.count("AUTO TN (rcd)")) << "the auto sequence of three functions";
+    EXPECT_TRUE(names.count(text::Text("Funct_CONT")));
+}
+
+TEST_F(DownloadTest, ThreeLevelInstrumentWithColumnLocations) {
+    const sim::Scenario scenario = Shipped("kor_3level.json");
+    start(scenario);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_EQ(outcome.received, CountMeasurements(scenario.structure));
+    EXPECT_EQ(outcome.project->tree.top().childCount(), scenario.structure.size());
+    EXPECT_EQ(outcome.project->tree.top().child(0)->data().Name, scenario.structure[0].name);
+}
+
+TEST_F(DownloadTest, RecordThatStaysCorruptedIsDroppedAndCounted) {
+    sim::FaultOptions faults;
+    faults.corruptRecords = {3};
+    start(Generated(2, 3), faults);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_EQ(outcome.corrupted, 1);
+    EXPECT_EQ(outcome.received, 5);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{"Recognised   1  corrupted measurements !"});
+    // Record 3 was asked for six times; the others keep their order.
+    const auto& commands = simulator->commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "MR1;3"), 6);
+    const std::vector<std::string> records = FunctionRecords(*outcome.project);
+    ASSERT_EQ(records.size(), 5U);
+    EXPECT_TRUE(records[0].starts_with("F;56;1;0;2.00;0.11;0;!"));
+    EXPECT_TRUE(records[1].starts_with("F;56;1;0;2.00;0.11;1;!"));
+    EXPECT_TRUE(records[2].starts_with("F;56;1;0;2.00;0.12;0;!"));
+}
+
+TEST_F(DownloadTest, FaultyLineKeepsEveryIntactRecordAndInventsNothing) {
+    const sim::Scenario scenario = Generated(4, 10);
+    start(scenario);
+    const std::vector<std::string> clean = FunctionRecords(*download().project);
+    ASSERT_EQ(clean.size(), 40U);
+
+    sim::FaultOptions faults;
+    faults.seed = 7;
+    faults.corruptChecksumRate = 0.08;
+    faults.repeatRequestRate = 0.05;
+    faults.busyRate = 0.1;
+    faults.busyLines = 2;
+    faults.dropLineRate = 0.01;
+    prompter.infos.clear();
+    start(scenario, faults);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    const std::vector<std::string> faulty = FunctionRecords(*outcome.project);
+    EXPECT_EQ(static_cast<int>(faulty.size()), outcome.received);
+    // Every record in the project is one the instrument holds, in the instrument's order.
+    std::size_t next = 0;
+    for (const std::string& record : faulty) {
+        while (next < clean.size() && clean[next] != record) ++next;
+        ASSERT_LT(next, clean.size()) << "not stored in the instrument, or out of order: " << record;
+        ++next;
+    }
+    EXPECT_EQ(outcome.received + outcome.corrupted, 40);
+    EXPECT_GE(outcome.received, 30);
+}
+
+TEST_F(DownloadTest, LineThatDiesKeepsTheRecordsAlreadyReceived) {
+    sim::FaultOptions faults;
+    faults.disconnectAfterRecords = 5;
+    start(Generated(3, 4), faults);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    ASSERT_TRUE(outcome.project);
+    EXPECT_EQ(outcome.received, 5);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(FunctionRecords(*outcome.project).size(), 5U);
+    EXPECT_EQ(prompter.infos,
+              (std::vector<std::string>{text::Text("msgCommunFail_35"), text::Text("msgCorectRecData_35")}));
+    // Record 6 was asked for three times, with the port reopened in between.
+    const auto& commands = simulator->commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "MR1;6"), 3);
+    EXPECT_EQ(port->opens, 3);
+}
+
+TEST_F(DownloadTest, CancelKeepsWhatArrivedAndSaysTheDownloadIsIncomplete) {
+    start(Generated(4, 100));
+    progress.cancelAt = 3s;
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_GT(outcome.received, 0);
+    EXPECT_LT(outcome.received, 400);
+    EXPECT_EQ(static_cast<int>(FunctionRecords(*outcome.project).size()), outcome.received);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgDLoadNotCompl_50")});
+    const auto& commands = simulator->commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "-"), commands.end());
+    EXPECT_FALSE(progress.cancelled());
+}
+
+TEST_F(DownloadTest, EmptyInstrumentHasNoDataToDownload) {
+    sim::Scenario scenario = Generated(1, 0);
+    start(scenario);
+    const DownloadOutcome outcome = download();
+    EXPECT_EQ(outcome.status, DownloadStatus::NoData);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgNoDataToDownL_35")});
+    EXPECT_EQ(simulator->commands().back(), "MEX");
+}
+
+TEST_F(DownloadTest, OtherModelThanTheSelectedOneIsRefused) {
+    start(Shipped("qt213_house.json"), {}, "QT207");
+    const DownloadOutcome outcome = download();
+    EXPECT_EQ(outcome.status, DownloadStatus::NotConnected);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgConnectError_35")});
+    EXPECT_FALSE(fs::exists(folder / "#DownLoad1#"));
+    EXPECT_EQ(context.downloadCounter, 0);
+}
+
+TEST_F(DownloadTest, SilentInstrumentIsNotConnected) {
+    sim::FaultOptions faults;
+    faults.silent = true;
+    start(Shipped("qt213_house.json"), faults);
+    EXPECT_EQ(download().status, DownloadStatus::NotConnected);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgConnectError_35")});
+}
+
+TEST_F(DownloadTest, UnwritableResultsFolderIsAWriteError) {
+    start(Shipped("qt213_house.json"));
+    fs::create_directories(folder.parent_path());
+    { std::ofstream blocker(folder); }  // a file where the folder should be
+    const DownloadOutcome outcome = download();
+    EXPECT_EQ(outcome.status, DownloadStatus::WriteFailed);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgWriteError_35")});
+    EXPECT_EQ(simulator->commands().back(), "MEX");
+}
+
+TEST_F(DownloadTest, EachDownloadGetsTheNextFile) {
+    start(Generated(1, 2));
+    EXPECT_EQ(download().windowName, "DownLoad1");
+    start(Generated(1, 2));
+    const DownloadOutcome second = download();
+    EXPECT_EQ(second.windowName, "DownLoad2");
+    EXPECT_EQ(second.file, folder / "#DownLoad2#");
+    EXPECT_TRUE(fs::exists(folder / "#DownLoad1#"));
+}
+
+TEST_F(DownloadTest, InstrumentWithItsOwnStructureList) {
+    const sim::Scenario scenario = Shipped("qt204_flat.json");
+    start(scenario, {}, "QT204");
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done) << (prompter.infos.empty() ? "" : prompter.infos.front());
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_TRUE(prompter.infos.empty()) << prompter.infos.front();
+    int measurements = 0;
+    outcome.project->tree.top().forEach([&](const core::StructNode& node) {
+        if (node.data().Type == 23) ++measurements;
+    });
+    EXPECT_EQ(measurements, CountMeasurements(scenario.structure));
+    EXPECT_EQ(outcome.project->tree.top().child(0)->data().Name, scenario.structure[0].name);
+}
+
+}  // namespace
+}  // namespace kor::instrument::testing
