@@ -31,7 +31,9 @@ const DeProtocolPages& emptyPages() {
 // Collects the file in Windows-1252 and hands it on in large pieces.
 class Output {
 public:
-    explicit Output(std::function<bool(std::string_view)> sink) : sink_(std::move(sink)) { buffer_.reserve(kFlushSize); }
+    Output(std::function<bool(std::string_view)> sink, size_t reserve) : sink_(std::move(sink)) {
+        buffer_.reserve(reserve);
+    }
 
     // Keys, numbers and other ASCII text.
     void raw(std::string_view ascii) { buffer_ += ascii; }
@@ -189,8 +191,8 @@ void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item,
 
 // Writes the whole file through sink and renumbers the items; lists their old and new IDs.
 bool writeAll(Project& project, const WriteOptions& options, const std::function<bool(std::string_view)>& sink,
-              std::vector<attachments::Renumbered>* renumbered) {
-    Output out(sink);
+              size_t reserve, std::vector<attachments::Renumbered>* renumbered) {
+    Output out(sink, reserve);
     writeHead(out, project);
     const std::vector<StructNode*> nodes = project.tree.itemsInTreeOrder();
     const std::vector<ItemLinks> links = fileOrder(project.tree);
@@ -251,7 +253,7 @@ std::string projectFileBytes(Project& project, const WriteOptions& options) {
             bytes += piece;
             return true;
         },
-        nullptr);
+        0, nullptr);
     return bytes;
 }
 
@@ -269,7 +271,8 @@ bool writeProject(Project& project, const std::filesystem::path& target, const W
         }
         std::vector<attachments::Renumbered> renumbered;
         const bool written =
-            writeAll(project, options, [&file](std::string_view piece) { return file.write(piece); }, &renumbered);
+            writeAll(project, options, [&file](std::string_view piece) { return file.write(piece); }, kFlushSize,
+                     &renumbered);
         if (!written || !file.commit()) {
             // The items keep the IDs that the previous file and the attachments still use.
             const std::vector<StructNode*> nodes = project.tree.itemsInTreeOrder();
