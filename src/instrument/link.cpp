@@ -104,7 +104,8 @@ void Link::setPortSettings(std::string device, int baudRate) {
 
 void Link::idle() {
     progress_.pump();
-    clock_.sleepFor(kPollInterval);
+    // A real port wakes up as soon as bytes arrive; the others let the clock run.
+    if (!port_.isOpen() || !port_.waitForData(kPollInterval)) clock_.sleepFor(kPollInterval);
 }
 
 void Link::delay(Duration duration) {

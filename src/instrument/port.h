@@ -3,6 +3,7 @@
 // The program and kor-cli use the QSerialPort adapter, the tests a scripted port or the
 // in-process simulator.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ public:
     // Up to count of the waiting bytes; never blocks.
     virtual std::string read(std::size_t count) = 0;
     virtual void purge(bool receive, bool transmit) = 0;
+    // Blocks until bytes arrive or timeout has passed; true when bytes are waiting. A port that
+    // cannot wait returns false at once and the link sleeps on its clock instead.
+    virtual bool waitForData(std::chrono::microseconds timeout) {
+        static_cast<void>(timeout);
+        return false;
+    }
 };
 
 }  // namespace kor::instrument

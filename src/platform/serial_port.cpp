@@ -1,6 +1,7 @@
 #include "platform/serial_port.h"
 
 #include <QSerialPortInfo>
+#include <algorithm>
 
 #include "instrument/port_settings.h"
 
@@ -73,6 +74,13 @@ void SerialPort::purge(bool receive, bool transmit) {
         port_.readAll();
     }
     if (transmit) port_.clear(QSerialPort::Output);
+}
+
+bool SerialPort::waitForData(std::chrono::microseconds timeout) {
+    if (!port_.isOpen()) return false;
+    if (port_.bytesAvailable() > 0) return true;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    return port_.waitForReadyRead(static_cast<int>(std::max<long long>(ms, 1)));
 }
 
 std::string SerialPort::errorText() const { return port_.errorString().toStdString(); }

@@ -25,6 +25,7 @@ public:
     std::size_t bytesWaiting() override;
     std::string read(std::size_t count) override;
     void purge(bool receive, bool transmit) override;
+    bool waitForData(std::chrono::microseconds timeout) override;
 
     // The last error the port reported, for logs.
     std::string errorText() const;

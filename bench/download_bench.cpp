@@ -1,0 +1,99 @@
+// A download of 2 000 measurements at 115 200 baud over a pseudo-terminal, as the program runs it
+// (QSerialPort adapter, system clock, polling link), against the simulated instrument. Reports the
+// wall time next to the time the instrument's answers need on the wire (10 bits per byte): what
+// the link adds on top of the line itself.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/settings.h"
+#include "instrument/clock.h"
+#include "instrument/download.h"
+#include "instrument/link.h"
+#include "instrument/progress.h"
+#include "platform/serial_port.h"
+#include "pty_instrument.h"
+#include "sim/scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kor;
+
+constexpr int kBaud = 115200;
+constexpr int kFuses = 20;
+constexpr int kPerFuse = 100;
+
+sim::Scenario TwoThousandMeasurements() {
+    sim::Scenario scenario = sim::loadScenario(fs::path(KOR_BENCH_SOURCE_DIR) / "data/sim/qt213_house.json");
+    scenario.baud = kBaud;
+    scenario.replyDelayMs = 0;
+    sim::ScenarioNode object{"Objekt", 1, 0, 0, {}, {}};
+    sim::ScenarioNode board{"Verteiler", 3, 0, 0, {}, {}};
+    for (int f = 1; f <= kFuses; ++f) {
+        sim::ScenarioNode fuse{"F" + std::to_string(f), 5, 0, 0, {}, {}};
+        for (int m = 0; m < kPerFuse; ++m) {
+            sim::ScenarioMeasurement measurement;
+            measurement.date = "2024-03-12 08:" + std::to_string(10 + m % 50) + ":00";
+            measurement.functions = {"F;3;1;0;B;16;0.4;80.0;0.71;324;0.68;0." + std::to_string(m)};
+            fuse.measurements.push_back(measurement);
+        }
+        board.children.push_back(fuse);
+    }
+    object.children = {board};
+    scenario.structure = {object};
+    return scenario;
+}
+
+class NoPrompter final : public core::Prompter {
+public:
+    void info(const std::string&) override {}
+    core::Answer question(const std::string&, const std::string&, core::Buttons) override { return core::Answer::No; }
+};
+
+void BM_DownloadOverPty(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "download_bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const sim::Scenario scenario = TwoThousandMeasurements();
+    for (auto _ : state) {
+        testing::PtyInstrument instrument(scenario);
+        platform::SerialPort port;
+        instrument::SystemClock clock;
+        instrument::SilentProgress progress;
+        NoPrompter prompter;
+        instrument::Link link(port, clock, progress, prompter);
+        link.setPortSettings(instrument.path(), kBaud);
+        core::MemorySettings settings;
+        instrument::ModelSelection selection(settings);
+        selection.SelectModel("QT213");
+        instrument::DownloadContext context;
+        context.resultsFolder = fs::temp_directory_path() / ("kor-download-bench-" + std::to_string(::getpid()));
+
+        const auto start = std::chrono::steady_clock::now();
+        const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fs::remove_all(context.resultsFolder);
+        if (outcome.status != instrument::DownloadStatus::Done || outcome.received != kFuses * kPerFuse) {
+            state.SkipWithError("download incomplete");
+            break;
+        }
+        const double wire = static_cast<double>(instrument.bytesToHost()) * 10.0 / kBaud;
+        state.SetIterationTime(wall);
+        state.counters["records"] = outcome.received;
+        state.counters["wall_s"] = wall;
+        state.counters["wire_s"] = wire;
+        state.counters["wall_per_wire"] = wall / wire;
+        state.counters["bytes_to_host"] = static_cast<double>(instrument.bytesToHost());
+    }
+}
+
+BENCHMARK(BM_DownloadOverPty)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
