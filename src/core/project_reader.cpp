@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -354,14 +353,14 @@ private:
             if (!v->empty() && v->front() == 'A') applyStatusLine(*v, item.Status);
             if (!v->empty() && v->front() == 'D') {
                 std::string converted = convertDateLine(*v);
-                item.ResText.push_back(isAscii(converted) ? std::move(converted) : text::cp1252ToUtf8(converted));
+                resText_.push_back(isAscii(converted) ? std::move(converted) : text::cp1252ToUtf8(converted));
             } else {
-                item.ResText.push_back(fromFileText(*v));
+                resText_.push_back(fromFileText(*v));
             }
             return true;
         }
         if (auto v = keyedValue(line, "FP_String")) {
-            if (kind::isMeasurement(item.Type)) item.FP_String.push_back(fromFileText(*v));
+            if (kind::isMeasurement(item.Type)) fpString_.push_back(fromFileText(*v));
             return true;
         }
         switch (protocol::readProtocolLine(line, traits_, item)) {
@@ -387,6 +386,8 @@ private:
     bool readBlock(TStructItemData& item, bool& more) {
         std::string_view line;
         more = false;
+        resText_.clear();
+        fpString_.clear();
         while (lines_.next(line)) {
             if (startsWith(line, kBlockEnd)) {
                 more = true;
@@ -395,7 +396,17 @@ private:
             if (line.empty()) continue;
             if (!readItemLine(line, item)) return false;
         }
+        // The lines are collected in reused lists, so that each item's lists are allocated
+        // once at their final size: a project of 50 000 measurements stays small.
+        moveInto(resText_, item.ResText);
+        moveInto(fpString_, item.FP_String);
         return true;
+    }
+
+    static void moveInto(std::vector<std::string>& from, std::vector<std::string>& to) {
+        to.reserve(from.size());
+        for (auto& line : from) to.push_back(std::move(line));
+        from.clear();
     }
 
     bool readItems() {
@@ -407,8 +418,6 @@ private:
             if (kind::isMeasurement(item.Type) && item.ResText.empty() && item.FP_String.empty()) continue;
             if (options_.prepareItem) options_.prepareItem(item, result_.newFunctionFound);
             item.L1Count = countL1Lines(item);
-            item.ResText.shrink_to_fit();
-            item.FP_String.shrink_to_fit();
             nodes.push_back(std::make_unique<StructNode>(std::move(item)));
         }
         markAttachments(nodes);
@@ -436,17 +445,24 @@ private:
     // parent, or one that lies inside the node's own subtree, sends it to the "UnKnown" node.
     // Then every family of siblings is put in the order of its BID chain.
     void rebuildTree(std::vector<std::unique_ptr<StructNode>>& nodes) {
-        std::unordered_map<int32_t, StructNode*> byId;
+        // Nodes by ID; of equal IDs the first in the file.
+        std::vector<std::pair<int32_t, StructNode*>> byId;
         byId.reserve(nodes.size());
-        for (const auto& node : nodes) byId.emplace(node->data().ID, node.get());
+        for (const auto& node : nodes) byId.emplace_back(node->data().ID, node.get());
+        std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto findId = [&byId](int32_t id) -> StructNode* {
+            const auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                                             [](const auto& entry, int32_t value) { return entry.first < value; });
+            return it != byId.end() && it->first == id ? it->second : nullptr;
+        };
         StructNode& top = tree_.top();
         StructNode* unknown = nullptr;
         nodeCount_ = 1 + nodes.size();
         for (auto& node : nodes) {
             StructNode* parent = &top;
             if (node->data().PID != -1) {
-                const auto it = byId.find(node->data().PID);
-                parent = it == byId.end() || insideSubtree(it->second, node.get()) ? nullptr : it->second;
+                parent = findId(node->data().PID);
+                if (parent && insideSubtree(parent, node.get())) parent = nullptr;
             }
             if (!parent) {
                 if (!unknown) {
@@ -512,6 +528,8 @@ private:
     std::string name_;
     std::filesystem::path attachmentsFolder_;
     ReadResult result_;
+    std::vector<std::string> resText_;
+    std::vector<std::string> fpString_;
     int version_ = 1;
     protocol::VersionTraits traits_;
     TInstrumentData instrument_;

@@ -43,8 +43,10 @@ public:
     }
     // A UTF-8 value of a one-line field: a line break in it would end the line early.
     void value(std::string_view utf8) {
-        if (utf8.find_first_of("\r\n") == std::string_view::npos) {
-            appendFileText(buffer_, utf8);
+        bool plain = true;  // ASCII without line breaks, the usual case: copied as it is
+        for (const char c : utf8) plain &= static_cast<unsigned char>(c) < 0x80 && c != '\r' && c != '\n';
+        if (plain) {
+            buffer_ += utf8;
             return;
         }
         std::string flat(utf8);
@@ -189,22 +191,47 @@ void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item,
     out.raw(kEol);
 }
 
+// Visits the items in tree order with the IDs, parent and sibling IDs the file gives them.
+template <typename Node, typename Visit>
+void visitInFileOrder(Node& top, Visit visit) {
+    struct Frame {
+        Node* node;
+        size_t nextChild;
+        int32_t id;
+        int32_t lastChildId;
+    };
+    std::vector<Frame> stack{{&top, 0, -1, -1}};
+    int32_t count = 0;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.nextChild == frame.node->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        Node* child = frame.node->child(frame.nextChild++);
+        const ItemLinks links{child, ++count, frame.id, frame.lastChildId, static_cast<int>(stack.size())};
+        frame.lastChildId = links.id;
+        stack.push_back({child, 0, links.id, -1});
+        visit(*child, links);
+    }
+}
+
 // Writes the whole file through sink and renumbers the items; lists their old and new IDs.
 bool writeAll(Project& project, const WriteOptions& options, const std::function<bool(std::string_view)>& sink,
               size_t reserve, std::vector<attachments::Renumbered>* renumbered) {
     Output out(sink, reserve);
     writeHead(out, project);
-    const std::vector<StructNode*> nodes = project.tree.itemsInTreeOrder();
-    const std::vector<ItemLinks> links = fileOrder(project.tree);
     std::string scratch;
-    for (size_t k = 0; k < nodes.size(); ++k) {
-        TStructItemData& item = nodes[k]->data();
-        if (renumbered) renumbered->push_back({item.ID, links[k].id, item.Name});
-        item.ID = links[k].id;
-        writeItem(out, links[k], item, options, scratch);
-        if (!out.endOfPiece()) return false;
-    }
-    return out.flush();
+    bool ok = true;
+    visitInFileOrder(project.tree.top(), [&](StructNode& node, const ItemLinks& links) {
+        if (!ok) return;
+        TStructItemData& item = node.data();
+        if (renumbered) renumbered->push_back({item.ID, links.id, item.Name});
+        item.ID = links.id;
+        writeItem(out, links, item, options, scratch);
+        ok = out.endOfPiece();
+    });
+    return out.flush() && ok;
 }
 
 }  // namespace
@@ -223,25 +250,7 @@ int defaultFirstFunctionCode(const TStructItemData& item) {
 
 std::vector<ItemLinks> fileOrder(const StructTree& tree) {
     std::vector<ItemLinks> order;
-    struct Frame {
-        const StructNode* node;
-        size_t nextChild;
-        int32_t id;
-        int32_t lastChildId;
-    };
-    std::vector<Frame> stack{{&tree.top(), 0, -1, -1}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.nextChild == frame.node->childCount()) {
-            stack.pop_back();
-            continue;
-        }
-        const StructNode* child = frame.node->child(frame.nextChild++);
-        const auto id = static_cast<int32_t>(order.size() + 1);
-        order.push_back({child, id, frame.id, frame.lastChildId, static_cast<int>(stack.size())});
-        frame.lastChildId = id;
-        stack.push_back({child, 0, id, -1});
-    }
+    visitInFileOrder(tree.top(), [&order](const StructNode&, const ItemLinks& links) { order.push_back(links); });
     return order;
 }
 
@@ -275,8 +284,10 @@ bool writeProject(Project& project, const std::filesystem::path& target, const W
                      &renumbered);
         if (!written || !file.commit()) {
             // The items keep the IDs that the previous file and the attachments still use.
-            const std::vector<StructNode*> nodes = project.tree.itemsInTreeOrder();
-            for (size_t k = 0; k < nodes.size() && k < renumbered.size(); ++k) nodes[k]->data().ID = renumbered[k].oldId;
+            size_t k = 0;
+            visitInFileOrder(project.tree.top(), [&](StructNode& node, const ItemLinks&) {
+                if (k < renumbered.size()) node.data().ID = renumbered[k++].oldId;
+            });
             if (error) *error = file.error();
             return false;
         }

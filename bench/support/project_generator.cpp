@@ -1,0 +1,127 @@
+#include "support/project_generator.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kor::bench {
+
+namespace {
+
+using core::kind::Block;
+using core::kind::Fuse;
+using core::kind::Measurement;
+using core::kind::Object;
+using core::kind::Rcd;
+
+class Generator {
+public:
+    explicit Generator(uint32_t seed) : random_(seed) {}
+
+    core::StructNode* add(core::StructNode& parent, int32_t type, std::string name) {
+        core::TStructItemData d;
+        d.ID = ++id_;
+        d.Type = type;
+        d.Name = std::move(name);
+        return parent.addChild(std::move(d));
+    }
+
+    // A measurement as a download stores it: name, date and, now and then, an auto-test sequence
+    // line, and one function record (two for some RCD tests).
+    void addMeasurement(core::StructNode& parent, bool rcd, int n) {
+        core::TStructItemData d;
+        d.ID = ++id_;
+        d.Type = Measurement;
+        d.Name = "Messung " + std::to_string(n);
+        d.ResText.push_back("X#PNN;" + d.Name + ";");
+        d.ResText.push_back(dateLine());
+        if (n % 7 == 0) d.ResText.push_back("A;" + std::to_string(n % 40) + ";" + std::to_string(n % 4) + ";");
+        if (rcd) {
+            d.FP_String.push_back(rcdRecord());
+            if (n % 3 == 0) d.FP_String.push_back(rcdRecord());
+        } else if (n % 4 == 0) {
+            d.FP_String.push_back(insulationRecord());
+        } else {
+            d.FP_String.push_back(loopRecord());
+        }
+        parent.addChild(std::move(d));
+    }
+
+private:
+    std::string number(double low, double high, int decimals) {
+        std::uniform_real_distribution<double> dist(low, high);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", decimals, dist(random_));
+        for (char* c = text; *c; ++c) {
+            if (*c == '.') *c = ',';
+        }
+        return text;
+    }
+
+    std::string dateLine() {
+        std::uniform_int_distribution<int> day(1, 28), month(1, 12), hour(7, 17), minute(0, 59);
+        char text[40];
+        std::snprintf(text, sizeof text, "X#PD%02d.%02d.24  %02d:%02d", day(random_), month(random_), hour(random_),
+                      minute(random_));
+        return text;
+    }
+
+    std::string loopRecord() {
+        return "F;52;0;1;0;" + number(0.1, 2.5, 2) + ";" + number(100, 2000, 0) + ";" + number(0.1, 2.4, 2) + ";" +
+               number(0.01, 0.5, 2) + ";B16;16;0,4;80;" + number(1, 3, 2) + ";" + number(200, 2500, 0) + ";" +
+               number(100, 1500, 0) + ";" + number(100, 1500, 0) + ";" + number(229, 235, 1) + ";0;30;1667;50;";
+    }
+
+    std::string rcdRecord() {
+        return "F;54;0;1;0;0,030;" + number(10, 28, 1) + ";" + number(0.5, 3, 1) + ";" + number(15, 40, 1) + ";" +
+               number(15, 40, 1) + ";" + number(15, 40, 1) + ";" + number(15, 40, 1) + ";" + number(5, 40, 1) + ";" +
+               number(5, 40, 1) + ";G;AC;x1;50;1667;";
+    }
+
+    std::string insulationRecord() {
+        return "F;53;0;1;0;>" + number(100, 999, 0) + ";" + number(100, 999, 0) + "M;" + number(100, 999, 0) + "M;" +
+               number(495, 530, 0) + ";" + number(495, 530, 0) + ";500;1,0M;-;-;";
+    }
+
+    std::mt19937 random_;
+    int32_t id_ = 0;
+};
+
+}  // namespace
+
+core::Project generateProject(const GeneratorOptions& options) {
+    core::Project project;
+    project.instrument.ProtocolCode = "23";
+    project.instrument.InstrumentName = "KOR";
+    project.instrument.ModelName = "QT 213";
+    project.instrument.SerialNumber = "20240001";
+    project.header.Operator1 = "Elektro Meier GmbH";
+    project.header.TestSite1 = "Gewerbepark Süd";
+    project.comments = {"Wiederholungsprüfung nach DGUV V3"};
+
+    Generator g(options.seed);
+    std::vector<std::pair<core::StructNode*, bool>> circuits;  // fuses and RCDs, true for an RCD
+    for (int o = 1; o <= options.objects; ++o) {
+        core::StructNode* object = g.add(project.tree.top(), Object, "Halle " + std::to_string(o));
+        object->data().de().Page1Texts[0] = "Gewerbepark Süd, Halle " + std::to_string(o);
+        for (int b = 1; b <= options.blocksPerObject; ++b) {
+            core::StructNode* block = g.add(*object, Block, "UV " + std::to_string(o) + "." + std::to_string(b));
+            block->data().de().Page2Texts[0] = block->data().Name;
+            for (int r = 1; r <= options.rcdsPerBlock; ++r) {
+                circuits.emplace_back(g.add(*block, Rcd, "RCD " + std::to_string(r)), true);
+            }
+            for (int f = 1; f <= options.fusesPerBlock; ++f) {
+                circuits.emplace_back(g.add(*block, Fuse, "F" + std::to_string(f)), false);
+            }
+        }
+    }
+    for (int m = 0; m < options.measurements && !circuits.empty(); ++m) {
+        const auto& [node, rcd] = circuits[static_cast<size_t>(m) % circuits.size()];
+        g.addMeasurement(*node, rcd, m + 1);
+    }
+    project.idCounter = static_cast<int32_t>(project.tree.itemsInTreeOrder().size());
+    return project;
+}
+
+}  // namespace kor::bench

@@ -1,0 +1,23 @@
+#pragma once
+// Large synthetic projects for the benchmarks: objects with distribution blocks, fuses and RCDs,
+// and measurement items with result lines and function records of realistic size under them.
+
+#include <cstdint>
+
+#include "core/project.h"
+
+namespace kor::bench {
+
+struct GeneratorOptions {
+    int measurements = 50000;
+    int objects = 4;
+    int blocksPerObject = 5;
+    int fusesPerBlock = 12;
+    int rcdsPerBlock = 3;
+    uint32_t seed = 1;
+};
+
+// Every structure item of the options, the measurements spread over the fuses and RCDs.
+core::Project generateProject(const GeneratorOptions& options);
+
+}  // namespace kor::bench
