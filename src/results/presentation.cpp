@@ -61,8 +61,14 @@ std::string_view StatusMarker(int status) {
     return {};
 }
 
-std::string catalogueLabel(std::string_view key) {
-    return kor::text::Text(key) + ": ";
+const std::string& TextCache::text(std::string_view key) {
+    auto it = texts_.find(key);
+    if (it == texts_.end()) it = texts_.emplace(std::string(key), kor::text::Text(key)).first;
+    return it->second;
+}
+
+std::string LineWriter::label(std::string_view key) {
+    return cat(key) + ": ";
 }
 
 bool hasFuse(std::string_view fuseType) {
@@ -102,26 +108,23 @@ void LineWriter::text(std::string_view prefix, std::string_view label, std::stri
 
 void LineWriter::limit(const TResultValue& v) {
     if (isDash(v) || isEmptyMark(v.Value)) return;
-    const std::string label = kor::text::Text("text559");
     std::string line;
-    appendAll(line, {kLimitPrefix, label, ": ", v.Value, v.Unit});
+    appendAll(line, {kLimitPrefix, cat("text559"), ": ", v.Value, v.Unit});
     out_.push_back(std::move(line));
 }
 
 void LineWriter::system(uint8_t system) {
     if (system == 0 || system >= kSystemKeys.size()) return;
-    const std::string label = kor::text::Text("System_7");
-    const std::string name = kor::text::Text(kSystemKeys[system]);
     std::string line;
-    appendAll(line, {kSecondaryPrefix, label, " ", name});
+    appendAll(line, {kSecondaryPrefix, cat("System_7"), " ", cat(kSystemKeys[system])});
     out_.push_back(std::move(line));
 }
 
 void LineWriter::fuse(std::string_view fuseType, const TResultValue& current, const TResultValue& time) {
     if (!hasFuse(fuseType)) return;
-    text(kLimitPrefix, catalogueLabel("text582"), fuseType);
-    value(kLimitPrefix, catalogueLabel("text536"), current);
-    value(kLimitPrefix, catalogueLabel("text537"), time);
+    text(kLimitPrefix, label("text582"), fuseType);
+    value(kLimitPrefix, label("text536"), current);
+    value(kLimitPrefix, label("text537"), time);
 }
 
 std::string PadColumn(std::string_view text, int width) {
@@ -159,12 +162,11 @@ void BuildPresentation(const TResultsData& data, const PresentationContext& cont
                        std::vector<std::string>& lines) {
     const int code = codeNumber(data.FunctionCode);
     if (code <= 0) return;
+    TextCache local;
+    LineWriter w(lines, context.texts != nullptr ? *context.texts : local);
     if (isChecklistCode(code)) {
-        presentChecklist(code, data, context, state, lines);
-        return;
-    }
-    LineWriter w(lines);
-    if (code >= 65 && code <= 67) {
+        presentChecklist(code, data, context, state, w);
+    } else if (code >= 65 && code <= 67) {
         presentTables(code, data, w);
     } else if (code >= 40 && code <= 99) {
         presentCurrentFamily(code, data, context, w);

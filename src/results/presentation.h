@@ -4,6 +4,7 @@
 // built from the record just parsed into the parse buffer. The lines are never stored in
 // project files; they are rebuilt whenever a project is loaded or a measurement downloaded.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,17 @@
 #include "results/text_measure.h"
 
 namespace kor::results {
+
+// Catalogue texts looked up once: presenting a project asks for the same few dozen keys for
+// every record. Valid while the language stays the same.
+class TextCache {
+public:
+    const std::string& text(std::string_view key);
+    void clear() { texts_.clear(); }
+
+private:
+    std::map<std::string, std::string, std::less<>> texts_;
+};
 
 // What the lines of a measurement depend on besides the record itself.
 struct PresentationContext {
@@ -23,6 +35,8 @@ struct PresentationContext {
     FontSpec font;
     // Firmware variant of the project's instrument ("OMBRIX", "PELS", ...).
     std::string_view variant;
+    // Catalogue texts already looked up; null: every text is looked up in the catalogue.
+    TextCache* texts = nullptr;
 };
 
 // Carried from one record of a measurement item to the next: a checklist that arrives in

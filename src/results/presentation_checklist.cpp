@@ -97,8 +97,9 @@ std::string_view lineStart(char format) {
 
 // Appends the wrapped line(s) of one checklist item.
 void itemLines(std::string_view key, std::string_view symbol, std::string_view continuation,
-               const PresentationContext& context, std::vector<std::string>& lines) {
-    const std::string raw = kor::text::Text(key);
+               const PresentationContext& context, LineWriter& w) {
+    std::vector<std::string>& lines = w.lines();
+    const std::string raw = w.cat(key);
     const std::string_view itemText = raw.size() >= 3 ? std::string_view(raw).substr(3) : std::string_view(raw);
     const char format = raw.size() >= 2 ? raw[1] : '0';
     const std::string_view prefix = lineStart(format);
@@ -111,15 +112,14 @@ void itemLines(std::string_view key, std::string_view symbol, std::string_view c
     }
 }
 
-void presentVisual16(const TFunct_VISUAL& r, const PresentationContext& context, std::vector<std::string>& lines) {
-    LineWriter w(lines);
+void presentVisual16(const TFunct_VISUAL& r, const PresentationContext& context, LineWriter& w) {
     w.heading({"#K316: "}, r.Status);
     for (const VisualGroup& group : kVisualGroups) {
         const std::string& answers = r.*group.answers;
         const int count = std::min(static_cast<int>(answers.size()), group.itemCount);
         for (int i = 0; i < count; ++i) {
             const std::string key = std::string(group.keyPrefix) + std::to_string(i + 1);
-            itemLines(key, symbolFor(kVisualAnswers, answers[static_cast<size_t>(i)]), "X#PR#L2   ", context, lines);
+            itemLines(key, symbolFor(kVisualAnswers, answers[static_cast<size_t>(i)]), "X#PR#L2   ", context, w);
         }
     }
 }
@@ -212,9 +212,9 @@ void WrapIntoLines(std::string_view prefix, std::string_view continuationPrefix,
 }
 
 void presentChecklist(int code, const TResultsData& data, const PresentationContext& context, PresentationState& state,
-                      std::vector<std::string>& lines) {
+                      LineWriter& w) {
     if (code == 16) {
-        presentVisual16(data.VISUAL, context, lines);
+        presentVisual16(data.VISUAL, context, w);
         return;
     }
     const Checklist* list = nullptr;
@@ -226,18 +226,17 @@ void presentChecklist(int code, const TResultsData& data, const PresentationCont
     const bool firstPiece = r.Piece == "1" || r.Piece.empty();
     if (firstPiece) {
         state.nextChecklistItem = 1;
-        LineWriter w(lines);
         if (list->headingIsKey) {
-            w.heading({kor::text::Text(list->heading)}, r.Status);
+            w.heading({w.cat(list->heading)}, r.Status);
         } else {
-            lines.push_back("X#PR#FB#L1" + std::string(list->heading) + std::string(StatusMarker(r.Status)));
+            w.raw({"X#PR#FB#L1", list->heading, StatusMarker(r.Status)});
         }
     }
     for (const char answer : r.Answers) {
         const int item = state.nextChecklistItem++;
         if (item > list->itemCount) continue;
         const std::string key = std::string(list->itemPrefix) + std::to_string(item);
-        itemLines(key, symbolFor(kScheduleAnswers, answer), {}, context, lines);
+        itemLines(key, symbolFor(kScheduleAnswers, answer), {}, context, w);
     }
 }
 

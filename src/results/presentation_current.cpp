@@ -51,7 +51,7 @@ void impedanceLimit(const TResultValue& iscLim, const TResultValue& zLim, std::s
     if (variant == kOmbrix) {
         w.secondary("Z_lim: ", zLim);
     } else {
-        w.secondary(catalogueLabel("Quant_Isc_lim"), iscLim);
+        w.secondary(w.label("Quant_Isc_lim"), iscLim);
     }
 }
 
@@ -66,12 +66,12 @@ void presentZs(const TFunct_Zs& r, LineWriter& w) {
     w.main("Zs: ", r.Zs);
     w.main("Uc: ", r.Uc);
     w.secondary("Idn: ", r.Idn);
-    w.text(kSecondaryPrefix, catalogueLabel("Quant_type"), r.RcdType);
+    w.text(kSecondaryPrefix, w.label("Quant_type"), r.RcdType);
     w.limit(r.Ub);
 }
 
 void presentContinuity(const TFunct_CONT& r, LineWriter& w) {
-    w.heading({kor::text::Text(r.SubFunction == 1 ? "Funct_R-LowOhm" : "Funct_CONT")}, r.Status);
+    w.heading({w.cat(r.SubFunction == 1 ? "Funct_R-LowOhm" : "Funct_CONT")}, r.Status);
     w.main("R: ", r.R);
     if (r.SubFunction == 1) {
         w.optionalSecondary("R+: ", r.Rplus);
@@ -93,7 +93,7 @@ void presentEarth(const TFunct_EARTH& r, LineWriter& w) {
             method = "#S274";
             break;
         case 4:
-            method = kor::text::Text("Funct_4WIRE");
+            method = w.cat("Funct_4WIRE");
             break;
         default:
             break;
@@ -111,7 +111,7 @@ void presentEarth(const TFunct_EARTH& r, LineWriter& w) {
         w.secondary("Rp: ", r.Rp);
     }
     if (specific) {
-        w.secondary(catalogueLabel("text597"), r.Dist);
+        w.secondary(w.label("text597"), r.Dist);
     } else {
         w.limit(r.Lim);
     }
@@ -142,7 +142,7 @@ void presentRing61(const TFunct_RING& r, LineWriter& w) {
         Conductor{" R1+RN", "R1+RN: ", &TFunct_RING::R1RN},
     };
     const Conductor& c = kConductors[r.SubFunction >= 3 && r.SubFunction <= 6 ? r.SubFunction - 3 : 0];
-    w.heading({kor::text::Text("Funct_CONT"), c.suffix}, r.Status);
+    w.heading({w.cat("Funct_CONT"), c.suffix}, r.Status);
     w.main(c.label, r.*c.member);
     w.optionalSecondary("R+: ", r.Rplus);
     w.optionalSecondary("R-: ", r.Rminus);
@@ -151,7 +151,7 @@ void presentRing61(const TFunct_RING& r, LineWriter& w) {
 
 void presentProtectiveConductor(const TFunct_CONTAT& r, LineWriter& w) {
     const bool r1r2 = r.SubFunction == 3;
-    w.heading({kor::text::Text("Funct_CONT"), r1r2 ? " R1+R2" : " R2"}, r.Status);
+    w.heading({w.cat("Funct_CONT"), r1r2 ? " R1+R2" : " R2"}, r.Status);
     w.main(r1r2 ? "R1+R2: " : "R2: ", r1r2 ? r.R1R2 : r.R2);
     w.optionalSecondary("R+: ", r.Rplus);
     w.optionalSecondary("R-: ", r.Rminus);
@@ -170,7 +170,7 @@ void presentRing63(const TFunct_RING& r, LineWriter& w) {
 }
 
 void presentSocket(const TFunct_SOCKET& r, LineWriter& w) {
-    w.heading({kor::text::Text("Funct_SOCKET")}, r.Status);
+    w.heading({w.cat("Funct_SOCKET")}, r.Status);
     w.main("Rln: ", r.Rln);
     w.main("Rlpe: ", r.Rlpe);
     w.main("Rnpe: ", r.Rnpe);
@@ -183,7 +183,7 @@ void presentSocket(const TFunct_SOCKET& r, LineWriter& w) {
 void presentStepVoltage(std::string_view headingKey, const TResultValue& u, const TResultValue& um,
                         const TResultValue& iset, const TResultValue& igen, const TResultValue& iflt,
                         const TResultValue& rinp, const TResultValue& ulim, uint8_t status, LineWriter& w) {
-    w.heading({kor::text::Text(headingKey)}, status);
+    w.heading({w.cat(headingKey)}, status);
     w.main("U: ", u);
     w.main("Um: ", um);
     if (isEmptyMark(igen.Value)) {
@@ -199,9 +199,9 @@ void presentStepVoltage(std::string_view headingKey, const TResultValue& u, cons
 void presentEarth73(const TFunct_EARTH& r, LineWriter& w) {
     const bool specific = r.SubFunction == 3;
     if (r.SubFunction == 4) {
-        w.heading({kor::text::Text("Funct_EARTH_RE")}, r.Status);
+        w.heading({w.cat("Funct_EARTH_RE")}, r.Status);
     } else {
-        w.heading({kor::text::Text("Funct_EARTH"), specific ? " #S274" : ""}, r.Status);
+        w.heading({w.cat("Funct_EARTH"), specific ? " #S274" : ""}, r.Status);
     }
     if (specific) {
         w.main("#S274: ", r.ro);
@@ -220,7 +220,7 @@ void presentEarth73(const TFunct_EARTH& r, LineWriter& w) {
 // Mode 0 is the single measurement with every reading; modes 1 to 4 are the repeated
 // measurements (single, auto, inductive, continuous) with the essential readings only.
 void presentMicroOhm(const TFunct_RES_MICRO& r, LineWriter& w) {
-    w.heading({kor::text::Text("Funct_RESIST")}, r.Status);
+    w.heading({w.cat("Funct_RESIST")}, r.Status);
     if (r.Mode == 0) {
         w.main("Rx: ", r.R);
         w.optionalMain("R+: ", r.Rplus);
@@ -229,10 +229,10 @@ void presentMicroOhm(const TFunct_RES_MICRO& r, LineWriter& w) {
         w.main("Ix: ", r.I);
         w.optionalMain("Amb: ", r.Amb);
         w.optionalMain("Ref: ", r.Ref);
-        w.secondary(catalogueLabel("Range_15"), r.Rrng);
-        w.secondary(catalogueLabel("text560"), r.Iset);
-        w.optionalSecondary(catalogueLabel("Duration_15"), r.tdur);
-        if (!r.Kind.empty()) w.text(kSecondaryPrefix, catalogueLabel("Mode_10"), r.Kind);
+        w.secondary(w.label("Range_15"), r.Rrng);
+        w.secondary(w.label("text560"), r.Iset);
+        w.optionalSecondary(w.label("Duration_15"), r.tdur);
+        if (!r.Kind.empty()) w.text(kSecondaryPrefix, w.label("Mode_10"), r.Kind);
         return;
     }
     w.main("Rx: ", r.R);
@@ -241,10 +241,10 @@ void presentMicroOhm(const TFunct_RES_MICRO& r, LineWriter& w) {
         w.optionalMain("R-: ", r.Rminus);
     }
     w.main("Ix: ", r.I);
-    w.secondary(catalogueLabel("text560"), r.Iset);
+    w.secondary(w.label("text560"), r.Iset);
     static constexpr std::array<std::string_view, 5> kModeKeys{"", "Single_10", "text595", "Induct_10", "Contin_10"};
     if (r.Mode < kModeKeys.size()) {
-        w.text(kSecondaryPrefix, catalogueLabel("Mode_10"), kor::text::Text(kModeKeys[r.Mode]));
+        w.text(kSecondaryPrefix, w.label("Mode_10"), w.cat(kModeKeys[r.Mode]));
     }
 }
 
@@ -306,7 +306,7 @@ void presentVoltage(const TFunct_VOLT& r, bool older, LineWriter& w) {
 void presentLineImpedance(int code, const TFunct_ZLINE& r, std::string_view variant, LineWriter& w) {
     if (!isVoltageDrop(r.SubFunction)) {
         w.main("Z: ", r.Z);
-        w.secondary(catalogueLabel("Quant_Isc"), r.Isc);
+        w.secondary(w.label("Quant_Isc"), r.Isc);
         if (code != 52) {
             w.optionalSecondary("R: ", r.R);
             w.optionalSecondary("Xl: ", r.Xl);
@@ -322,7 +322,7 @@ void presentLineImpedance(int code, const TFunct_ZLINE& r, std::string_view vari
         w.main("dU: ", r.dU);
         w.fuse(r.FuseType, r.FUSE_I, r.FUSE_t);
         w.secondary("dU_lim: ", r.dU_lim);
-        w.secondary(catalogueLabel("Quant_Isc"), r.Isc);
+        w.secondary(w.label("Quant_Isc"), r.Isc);
         w.secondary("Z: ", r.Z);
         w.secondary("Zref: ", r.Z_ref);
     }
@@ -341,7 +341,7 @@ void presentLoopImpedance(int code, const TFunct_ZLOOP& r, std::string_view vari
     w.main("Z: ", r.Z);
     w.optionalMain("Z1: ", r.Z1);
     w.optionalMain("Z2: ", r.Z2);
-    w.secondary(catalogueLabel("Quant_Isc"), r.Isc);
+    w.secondary(w.label("Quant_Isc"), r.Isc);
     w.optionalSecondary("Isc1: ", r.Isc1);
     w.optionalSecondary("Isc2: ", r.Isc2);
     if (code != 53) {
@@ -398,12 +398,12 @@ void presentInsulation(int code, const TFunct_ISO& r, LineWriter& w) {
     if (code != 55) w.system(r.System);
 }
 
-std::string insulationHeading(const TFunct_ISO& r) {
+std::string insulationHeading(const TFunct_ISO& r, LineWriter& w) {
     std::string_view key = "Funct_R-ISO";
     if (r.SubFunction == 24) key = "Funct_ISO_PV";
     if (r.SubFunction == 25) key = "Funct_ISO_PLS";
     if (r.SubFunction == 26) key = "Funct_ISO_MNS";
-    std::string heading = kor::text::Text(key);
+    std::string heading = w.cat(key);
     if (r.SubFunction >= 10 && r.SubFunction <= 23) heading += kIsoSuffixes[r.SubFunction - 10];
     return heading;
 }
@@ -437,7 +437,7 @@ void presentCurrentFamily(int code, const TResultsData& data, const Presentation
             presentZs(data.Zs, w);
             break;
         case 51:
-            w.heading({kor::text::Text("Funct_VOLT")}, kNoMarker);
+            w.heading({w.cat("Funct_VOLT")}, kNoMarker);
             presentVoltage(data.VOLT, false, w);
             break;
         case 52: {
@@ -454,11 +454,11 @@ void presentCurrentFamily(int code, const TResultsData& data, const Presentation
             break;
         }
         case 54:
-            w.heading({rcdHeading(data.RCD.SubFunction)}, data.RCD.Status);
+            w.heading({rcdHeading(data.RCD.SubFunction, w)}, data.RCD.Status);
             presentRcdBody(data.RCD, w);
             break;
         case 55:
-            w.heading({insulationHeading(data.ISO)}, data.ISO.Status);
+            w.heading({insulationHeading(data.ISO, w)}, data.ISO.Status);
             presentInsulation(code, data.ISO, w);
             break;
         case 56:
@@ -507,7 +507,7 @@ void presentCurrentFamily(int code, const TResultsData& data, const Presentation
             presentMicroOhm(data.RES_MICRO, w);
             break;
         case 81:
-            w.heading({kor::text::Text("Funct_VOLT")}, data.VOLT_MICRO.Status);
+            w.heading({w.cat("Funct_VOLT")}, data.VOLT_MICRO.Status);
             w.main("U: ", data.VOLT_MICRO.U);
             w.main("f: ", data.VOLT_MICRO.f);
             break;

@@ -34,16 +34,12 @@ std::string_view rcdGroupParameter(uint8_t sub) {
     return " #K335";
 }
 
-std::string key(std::string_view catalogueKey) {
-    return kor::text::Text(catalogueKey);
-}
-
 void voltage(int code, const TFunct_VOLT& r, LineWriter& w) {
     const bool rotation = r.PhaseMode == 1 || r.PhaseMode == 2;
     if (code == 1) {
         w.heading({rotation ? "#K301 #K345 #S257" : "#K301/PHASE SEQ."}, r.Status);
     } else {
-        w.heading({key(rotation ? "Funct_PHASEROT" : "Funct_VOLT")}, r.Status);
+        w.heading({w.cat(rotation ? "Funct_PHASEROT" : "Funct_VOLT")}, r.Status);
     }
     presentVoltage(r, true, w);
 }
@@ -57,14 +53,14 @@ void insulation(int code, const TFunct_ISO& r, LineWriter& w) {
             w.heading({"#K318: ", parameter(kIsoConnections, r.ConnMode)}, r.Status);
             break;
         default:
-            w.heading({insulationHeading(r)}, r.Status);
+            w.heading({insulationHeading(r, w)}, r.Status);
             break;
     }
     presentInsulation(code, r, w);
 }
 
 void diagnostic(const TFunct_ISO& r, LineWriter& w) {
-    w.heading({key("Funct_R_DIAGN")}, r.Status);
+    w.heading({w.cat("Funct_R_DIAGN")}, r.Status);
     w.raw({kMainPrefix, "R: ", r.R.Value, r.R.Unit, "  Um: ", r.UmR.Value, r.UmR.Unit});
     w.value(kLimitPrefix, "Uiso: ", r.Uiso);
     w.optionalValue(kLimitPrefix, "R60: ", r.R60);
@@ -77,7 +73,7 @@ void continuity(int code, const TFunct_CONT& r, LineWriter& w) {
     if (code == 3) {
         w.heading({"#K303: ", parameter(kContinuityModes, r.SubFunction)}, r.Status);
     } else {
-        w.heading({key(r.SubFunction == 1 ? "Funct_R-LowOhm" : "Funct_CONT")}, r.Status);
+        w.heading({w.cat(r.SubFunction == 1 ? "Funct_R-LowOhm" : "Funct_CONT")}, r.Status);
     }
     w.main("R: ", r.R);
     w.optionalSecondary("R+: ", r.Rplus);
@@ -86,7 +82,7 @@ void continuity(int code, const TFunct_CONT& r, LineWriter& w) {
     w.optionalSecondary("RPEcal: ", r.R4);
     w.optionalSecondary("RPE_lim: ", r.R5);
     if (hasFuse(r.FuseType)) {
-        w.text(kLimitPrefix, catalogueLabel("text582"), r.FuseType);
+        w.text(kLimitPrefix, w.label("text582"), r.FuseType);
         w.optionalValue(kLimitPrefix, "Fuse_I: ", r.FuseI);
     }
     w.system(r.System);
@@ -96,7 +92,7 @@ void lineImpedance(int code, const TFunct_ZLINE& r, std::string_view variant, Li
     if (code == 4) {
         w.heading({"#K304", parameter(kLineModes, r.SubFunction)}, r.Status);
     } else {
-        w.heading({key(r.SubFunction == 2 ? "Funct_R-LINE" : "Funct_Z-LINE")}, r.Status);
+        w.heading({w.cat(r.SubFunction == 2 ? "Funct_R-LINE" : "Funct_Z-LINE")}, r.Status);
     }
     presentLineImpedance(code, r, variant, w);
 }
@@ -109,9 +105,9 @@ void loopImpedance(int code, const TFunct_ZLOOP& r, std::string_view variant, Li
         if (r.SubFunction == 12) mode = " #K325";
         w.heading({"#K305", mode}, r.Status);
     } else if (rcd) {
-        w.heading({key("Funct_ZsRCD")}, r.Status);
+        w.heading({w.cat("Funct_ZsRCD")}, r.Status);
     } else {
-        w.heading({key(r.SubFunction == 1 ? "Funct_R-LOOP" : "Funct_Z-LOOP")}, r.Status);
+        w.heading({w.cat(r.SubFunction == 1 ? "Funct_R-LOOP" : "Funct_Z-LOOP")}, r.Status);
     }
     presentLoopImpedance(code, r, variant, w);
 }
@@ -120,7 +116,7 @@ void rcd(int code, const TFunct_RCD& r, LineWriter& w) {
     if (code == 6) {
         w.heading({"#K538: ", rcdGroupParameter(r.SubFunction)}, r.Status);
     } else {
-        w.heading({rcdHeading(r.SubFunction)}, r.Status);
+        w.heading({rcdHeading(r.SubFunction, w)}, r.Status);
     }
     presentRcdBody(r, w);
     w.system(r.System);
@@ -130,7 +126,7 @@ void earth(int code, const TFunct_EARTH& r, LineWriter& w) {
     if (code == 8) {
         w.heading({"#K308: ", parameter(kEarthMethods, r.SubFunction)}, r.Status);
     } else {
-        w.heading({key("Funct_EARTH")}, r.Status);
+        w.heading({w.cat("Funct_EARTH")}, r.Status);
     }
     w.optionalMain("R: ", r.R);
     w.optionalMain("Re: ", r.Re);
@@ -138,12 +134,12 @@ void earth(int code, const TFunct_EARTH& r, LineWriter& w) {
     w.optionalSecondary("Rc: ", r.Rc);
     w.optionalSecondary("Rp: ", r.Rp);
     w.limit(r.Lim);
-    w.optionalSecondary(catalogueLabel("text597"), r.Dist);
+    w.optionalSecondary(w.label("text597"), r.Dist);
     w.system(r.System);
 }
 
 void current(int code, const TFunct_CURRENT& r, LineWriter& w) {
-    w.heading({code == 9 ? std::string("#K309") : key("Funct_CURRENT")}, r.Status);
+    w.heading({code == 9 ? std::string("#K309") : w.cat("Funct_CURRENT")}, r.Status);
     w.main("I: ", r.I);
     w.optionalMain("I1: ", r.I1);
     w.optionalMain("I2: ", r.I2);
@@ -152,7 +148,7 @@ void current(int code, const TFunct_CURRENT& r, LineWriter& w) {
 }
 
 void illuminance(int code, const TFunct_SENSOR& r, LineWriter& w) {
-    w.heading({code == 13 ? std::string("#K313") : key("Funct_ILLUM")}, r.Status);
+    w.heading({code == 13 ? std::string("#K313") : w.cat("Funct_ILLUM")}, r.Status);
     w.main("E: ", r.E);
     w.limit(r.Elim);
     w.system(r.System);
@@ -166,7 +162,7 @@ void earthContinuity(const TFunct_ERTCONT& r, LineWriter& w) {
     w.limit(r.Lim);
     w.optionalSecondary("It: ", r.Itest);
     if (hasFuse(r.FuseType)) {
-        w.text(kLimitPrefix, catalogueLabel("text582"), r.FuseType);
+        w.text(kLimitPrefix, w.label("text582"), r.FuseType);
         w.optionalValue(kLimitPrefix, "Fuse_I: ", r.FuseI);
     }
     w.optionalSecondary("Cross: ", r.Cross);
@@ -208,7 +204,7 @@ void faultLoop(const TFunct_FOLTLOOP& r, LineWriter& w) {
     w.optionalMain("Z1: ", r.Z1);
     w.optionalMain("Z2: ", r.Z2);
     if (hasFuse(r.FuseType) && r.FuseType != "-") {
-        w.text(kLimitPrefix, catalogueLabel("text582"), r.FuseType);
+        w.text(kLimitPrefix, w.label("text582"), r.FuseType);
         w.optionalValue(kLimitPrefix, "Fuse_I: ", r.FuseI);
     }
     w.optionalSecondary("Cross: ", r.Cross1);
@@ -220,7 +216,7 @@ void faultLoop(const TFunct_FOLTLOOP& r, LineWriter& w) {
 }
 
 void ring(int code, const TFunct_RING& r, LineWriter& w) {
-    w.heading({code == 25 ? std::string("#K525: ") : key("Funct_CONT")}, r.Status);
+    w.heading({code == 25 ? std::string("#K525: ") : w.cat("Funct_CONT")}, r.Status);
     w.optionalMain("r1: ", r.r1);
     w.optionalMain("rN: ", r.rn);
     w.optionalMain("r2: ", r.r2);
@@ -235,7 +231,7 @@ void ring(int code, const TFunct_RING& r, LineWriter& w) {
 }
 
 void protectiveConductor(int code, const TFunct_CONTAT& r, LineWriter& w) {
-    w.heading({code == 27 ? std::string("#K527: ") : key("Funct_CONT")}, r.Status);
+    w.heading({code == 27 ? std::string("#K527: ") : w.cat("Funct_CONT")}, r.Status);
     w.optionalMain("R2: ", r.R2);
     w.optionalMain("R1+R2: ", r.R1R2);
     w.optionalMain("R3: ", r.R3);
@@ -257,7 +253,7 @@ void touchVoltage(const TFunct_TCH_VOLT& r, LineWriter& w) {
 void neutralImpedance(const TFunct_INC_NEUTR& r, LineWriter& w) {
     w.heading({"#K535"}, r.Status);
     w.main("Z: ", r.Z);
-    w.secondary(catalogueLabel("Quant_Isc"), r.Isc);
+    w.secondary(w.label("Quant_Isc"), r.Isc);
     w.optionalSecondary("R: ", r.R);
     w.optionalSecondary("Xl: ", r.Xl);
     w.limit(r.Lim);
@@ -310,12 +306,12 @@ void presentOlderFamily(int code, const TResultsData& data, const PresentationCo
             break;
         case 14:
         case 114:
-            w.heading({code == 14 ? std::string("#K314") : key("Funct_IMD-CHECK")}, data.IMD.Status);
+            w.heading({code == 14 ? std::string("#K314") : w.cat("Funct_IMD-CHECK")}, data.IMD.Status);
             presentImd(data.IMD, w);
             break;
         case 15:
         case 115:
-            w.heading({code == 15 ? std::string("#K315") : key("Funct_ISFL")}, data.ISFL.Status);
+            w.heading({code == 15 ? std::string("#K315") : w.cat("Funct_ISFL")}, data.ISFL.Status);
             presentIsfl(data.ISFL, w);
             break;
         case 17:

@@ -156,20 +156,20 @@ constexpr std::array kAutoTimes{
 
 }  // namespace
 
-std::string rcdHeading(uint8_t subFunction) {
+std::string rcdHeading(uint8_t subFunction, LineWriter& w) {
     std::string heading;
     switch (groupOf(subFunction)) {
         case RcdGroup::TripTime:
-            heading = kor::text::Text("Funct_RCD-t");
+            heading = w.cat("Funct_RCD-t");
             break;
         case RcdGroup::TripCurrent:
-            heading = kor::text::Text("Funct_RCD-I") + " #S320";
+            heading = w.cat("Funct_RCD-I") + " #S320";
             break;
         case RcdGroup::Auto:
-            heading = kor::text::Text("Funct_RCD-Auto");
+            heading = w.cat("Funct_RCD-Auto");
             break;
         case RcdGroup::ContactVoltage:
-            heading = kor::text::Text("Funct_RCD-Uc");
+            heading = w.cat("Funct_RCD-Uc");
             break;
     }
     heading += conductorSuffix(subFunction);
@@ -217,9 +217,9 @@ void presentRcdBody(const TFunct_RCD& r, LineWriter& w) {
             break;
     }
     w.secondary("Idn: ", r.Idn);
-    if (!r.RcdType.empty()) w.text(kSecondaryPrefix, catalogueLabel("Quant_type"), r.RcdType);
+    if (!r.RcdType.empty()) w.text(kSecondaryPrefix, w.label("Quant_type"), r.RcdType);
     if (group == RcdGroup::TripTime && !r.RcdMult.empty()) {
-        w.text(kSecondaryPrefix, catalogueLabel("Quant_mult"), r.RcdMult);
+        w.text(kSecondaryPrefix, w.label("Quant_mult"), r.RcdMult);
     }
     w.secondary("Ulim: ", r.Ulim);
 }

@@ -41,14 +41,14 @@ void dataLine(std::string_view prefix, const std::vector<Point>& points, TResult
 void presentPower(const TFunct_POWER& r, LineWriter& w) {
     switch (r.SubFunction) {
         case 1:
-            w.heading({kor::text::Text("Funct_ENERGY")}, r.Status);
+            w.heading({w.cat("Funct_ENERGY")}, r.Status);
             w.main("E+: ", r.Eplus);
             w.main("E-: ", r.Eminus);
             w.secondary("P: ", r.P);
             w.text(kSecondaryPrefix, "Time: ", r.Time);
             break;
         case 2: {
-            w.heading({kor::text::Text("Funct_HARMONICS")}, r.Status);
+            w.heading({w.cat("Funct_HARMONICS")}, r.Status);
             w.main("THD_U: ", r.THD_U);
             w.main("THD_I: ", r.THD_I);
             w.raw("X#PR#L3 h    Uh    Ih");
@@ -62,7 +62,7 @@ void presentPower(const TFunct_POWER& r, LineWriter& w) {
             break;
         }
         case 3:
-            w.heading({kor::text::Text("Funct_SCOPE")}, r.Status);
+            w.heading({w.cat("Funct_SCOPE")}, r.Status);
             w.main("Uef: ", r.Uef);
             w.main("Ief: ", r.Ief);
             dataLine("X#PW", r.Scope, &TScope_Piont::Uh, w);
@@ -70,7 +70,7 @@ void presentPower(const TFunct_POWER& r, LineWriter& w) {
             w.raw({"X#PQ", r.Uef.Value, ";", r.Ief.Value, ";"});
             break;
         default:
-            w.heading({kor::text::Text("Funct_POWER")}, r.Status);
+            w.heading({w.cat("Funct_POWER")}, r.Status);
             w.main("P: ", r.P);
             w.secondary("S: ", r.S);
             w.secondary("Q: ", r.Q);
@@ -168,7 +168,7 @@ void environmentLines(const TFunct_SOLAR& r, LineWriter& w) {
 // Module parameters on the left, measurement settings on the right.
 void settingsLines(const TFunct_SOLAR& r, LineWriter& w) {
     constexpr int kLeftWidth = 26;
-    const std::string sensor = kor::text::Text(r.TempSensor == "1" ? "Tcell_15" : "Tamb_15");
+    const std::string sensor = w.cat(r.TempSensor == "1" ? "Tcell_15" : "Tamb_15");
     auto row = [&](std::string_view leftLabel, const std::string& left, std::string_view rightLabel,
                    std::string_view right) {
         w.raw({kSecondaryPrefix, PadColumn(std::string(leftLabel) + left, kLeftWidth), rightLabel, right});
@@ -240,7 +240,7 @@ void presentSolar(const TFunct_SOLAR& r, LineWriter& w) {
     static constexpr std::array<std::string_view, 5> kHeadings{"Funct_PANEL", "Funct_ENV", "Funct_UoIsc",
                                                                "Funct_INVERT", "Funct_UI"};
     const size_t sub = r.SubFunction < kHeadings.size() ? r.SubFunction : 0;
-    w.heading({kor::text::Text(kHeadings[sub])}, r.Status);
+    w.heading({w.cat(kHeadings[sub])}, r.Status);
     switch (sub) {
         case 1:
             environmentLines(r, w);
@@ -325,7 +325,7 @@ void channelRow(const TFunct_UIf& r, const ChannelRow& row, int channels, int wi
 
 void presentPowerQuality(const TFunct_UIf& r, LineWriter& w) {
     const bool three = r.Phases == 1;
-    w.heading({kor::text::Text("Funct_UIf"), three ? "  3 " : "  2 ", kor::text::Text("Phase_15")}, r.Status);
+    w.heading({w.cat("Funct_UIf"), three ? "  3 " : "  2 ", w.cat("Phase_15")}, r.Status);
     if (!three) {
         constexpr int kWidth = 12;
         w.raw("X#PR#L2       L1          L2");
@@ -346,7 +346,7 @@ void presentPowerQuality(const TFunct_UIf& r, LineWriter& w) {
     }
     for (const ChannelRow& row : kDistortionRows) channelRow(r, row, 3, kWidth, w);
     w.raw({"X#PR#L2f:      ", joined(r.f)});
-    const std::string total = kor::text::Text("Total_4") + ":   ";
+    const std::string total = w.cat("Total_4") + ":   ";
     w.raw({"X#PR#L2P", total, joined(r.Ptot)});
     w.raw({"X#PR#L2Q", total, joined(r.Qtot), reactiveSign(r.QKindTot)});
     w.raw({"X#PR#L2S", total, joined(r.Stot)});

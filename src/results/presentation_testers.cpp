@@ -15,7 +15,7 @@ void dateLine(const std::string& date, const std::string& time, LineWriter& w) {
 }
 
 void heading(std::string_view key, LineWriter& w) {
-    w.heading({kor::text::Text(key)}, kNoMarker);
+    w.heading({w.cat(key)}, kNoMarker);
 }
 
 std::string timedLabel(std::string_view time) {

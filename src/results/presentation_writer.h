@@ -32,7 +32,12 @@ inline bool isEmptyMark(std::string_view text) {
 
 class LineWriter {
 public:
-    explicit LineWriter(std::vector<std::string>& out) : out_(out) {}
+    LineWriter(std::vector<std::string>& out, TextCache& texts) : out_(out), texts_(texts) {}
+
+    // Catalogue text of key, and the same followed by ": " for labels.
+    const std::string& cat(std::string_view key) { return texts_.text(key); }
+    std::string label(std::string_view key);
+    std::vector<std::string>& lines() { return out_; }
 
     // "X#PR#L1" + parts + the marker of status (none for kNoMarker).
     void heading(std::initializer_list<std::string_view> parts, int status);
@@ -65,10 +70,8 @@ public:
 
 private:
     std::vector<std::string>& out_;
+    TextCache& texts_;
 };
-
-// A catalogue text followed by ": ", for labels taken from the catalogue.
-std::string catalogueLabel(std::string_view key);
 
 // The fuse type texts that stand for "no fuse data".
 bool hasFuse(std::string_view fuseType);
@@ -77,7 +80,7 @@ bool hasFuse(std::string_view fuseType);
 void presentCurrentFamily(int code, const TResultsData& data, const PresentationContext& context, LineWriter& w);
 void presentTables(int code, const TResultsData& data, LineWriter& w);
 void presentChecklist(int code, const TResultsData& data, const PresentationContext& context, PresentationState& state,
-                      std::vector<std::string>& lines);
+                      LineWriter& w);
 void presentOlderFamily(int code, const TResultsData& data, const PresentationContext& context, LineWriter& w);
 void presentTesters(int code, const TResultsData& data, LineWriter& w);
 
@@ -87,12 +90,12 @@ void presentLineImpedance(int code, const TFunct_ZLINE& r, std::string_view vari
 void presentLoopImpedance(int code, const TFunct_ZLOOP& r, std::string_view variant, LineWriter& w);
 void presentRcdBody(const TFunct_RCD& r, LineWriter& w);
 void presentInsulation(int code, const TFunct_ISO& r, LineWriter& w);
-std::string insulationHeading(const TFunct_ISO& r);
+std::string insulationHeading(const TFunct_ISO& r, LineWriter& w);
 void presentVaristor(std::string_view heading, const TFunct_VARISTOR& r, LineWriter& w);
 void presentImd(const TFunct_IMD& r, LineWriter& w);
 void presentIsfl(const TFunct_ISFL& r, LineWriter& w);
 
 // The heading text of an RCD record of the current codes (54, 106) by its sub-function group.
-std::string rcdHeading(uint8_t subFunction);
+std::string rcdHeading(uint8_t subFunction, LineWriter& w);
 
 }  // namespace kor::results

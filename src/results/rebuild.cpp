@@ -98,12 +98,18 @@ bool ChecklistWrapChanged(const core::TStructItemData& item, TResultsData& buffe
 }
 
 ReadHook makeReadHook(const PresentationContext& context, const std::string* variant) {
-    auto buffer = std::make_shared<TResultsData>();
-    return [buffer, context, variant](core::TStructItemData& item, bool& newFunctionFound) {
+    // One buffer and one set of looked-up texts for the whole file.
+    struct HookState {
+        TResultsData buffer;
+        TextCache texts;
+    };
+    auto shared = std::make_shared<HookState>();
+    return [shared, context, variant](core::TStructItemData& item, bool& newFunctionFound) {
         if (!core::kind::isMeasurement(item.Type)) return;
         PresentationContext current = context;
         if (variant != nullptr) current.variant = *variant;
-        if (RebuildPresentation(item, *buffer, current)) newFunctionFound = true;
+        if (current.texts == nullptr) current.texts = &shared->texts;
+        if (RebuildPresentation(item, shared->buffer, current)) newFunctionFound = true;
     };
 }
 

@@ -31,9 +31,9 @@ bool ChecklistWrapChanged(const core::TStructItemData& item, TResultsData& buffe
 
 // The item hook of the project reader (core::ReadOptions::prepareItem): regenerates the
 // presentation lines of every measurement item it is given. The hook owns its parse buffer.
-// variant, when given, is read at each call (so a variant found while reading the file's
-// instrument data is used) and must outlive the hook; the context's own variant is used
-// otherwise.
+// The hook looks catalogue texts up once (unless the context brings its own cache), so it is
+// made for one reading in one language. variant, when given, is read at each call (so a variant found while reading the
+// file's instrument data is used) and must outlive the hook; the context's own variant is used otherwise.
 using ReadHook = std::function<void(core::TStructItemData& item, bool& newFunctionFound)>;
 ReadHook makeReadHook(const PresentationContext& context = {}, const std::string* variant = nullptr);
 
