@@ -12,5 +12,8 @@ using Args = std::vector<std::string>;
 int runInfo(const Args& args);
 int runTree(const Args& args);
 int runResave(const Args& args);
+int runResults(const Args& args);
+int runDownload(const Args& args);
+int runParse(const Args& args);
 
 }  // namespace kor::cli

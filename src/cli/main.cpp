@@ -21,6 +21,9 @@ constexpr Command kCommands[] = {
     {"info", kor::cli::runInfo, "cliInfoSummary_90"},
     {"tree", kor::cli::runTree, "cliTreeSummary_90"},
     {"resave", kor::cli::runResave, "cliResaveSummary_90"},
+    {"results", kor::cli::runResults, "cliResultsSummary_90"},
+    {"download", kor::cli::runDownload, "cliDownloadSummary_90"},
+    {"parse", kor::cli::runParse, "cliParseSummary_90"},
 };
 
 void printUsage(std::ostream& out) {
