@@ -1,0 +1,246 @@
+#include "results/results_table.h"
+
+#include <array>
+
+#include "core/atomic_file.h"
+#include "results/function_record_parser.h"
+#include "results/markup.h"
+#include "results/record_view.h"
+#include "results/table_rows.h"
+#include "text/catalogue.h"
+#include "text/encoding.h"
+
+namespace kor::results {
+
+namespace {
+
+// The heading of each record's columns: the catalogue key (or "#K" text code) of the
+// function, in RecordId order.
+constexpr std::array<std::string_view, static_cast<size_t>(RecordId::Count)> kRecordHeadings{
+    "Funct_VOLT",        // VOLT
+    "Funct_R-ISO",       // ISO
+    "Funct_CONT",        // CONT
+    "#K304",             // ZLINE
+    "#K305",             // ZLOOP
+    "#K538",             // RCD
+    "Funct_EARTH",       // EARTH
+    "Funct_CURRENT",     // CURRENT
+    "Funct_ILLUM",       // SENSOR
+    "Funct_IMD-CHECK",   // IMD
+    "Funct_ISFL",        // ISFL
+    "#K316",             // VISUAL
+    "#K317",             // ERTCONT
+    "#K319",             // POLAR
+    "#K520",             // CorrCONN
+    "#K521",             // FOLTLOOP
+    "#K522",             // FULSCHED
+    "#K523",             // DOMSCHED
+    "#K524",             // FUNCTION
+    "#K525",             // RING
+    "#K527",             // CONTAT
+    "#K528",             // VARISTOR
+    "#K529",             // LOOP_Re
+    "#K530",             // REBT_02
+    "#K531",             // REBT_73
+    "#K532",             // REBT_75
+    "#K533",             // TCH_VOLT
+    "#K535",             // INC_NEUTR
+    "Funct_Visual_DCR",  // VISUAL_DCR
+    "Funct_Visual_DPR",  // VISUAL_DPR
+    "Funct_Visual_ICR",  // VISUAL_ICR
+    "Funct_Visual_IPR",  // VISUAL_IPR
+    "Rpe",               // RPE
+    "Zs",                // Zs
+    "Funct_SOCKET",      // SOCKET
+    "Funct_POWER",       // POWER
+    "Funct_PANEL",       // SOLAR
+    "Funct_UIf",         // UIf
+    "Funct_VOLTAGE",     // VOLT_TO
+    "Funct_INSUL-RES",   // ISO_TO
+    "Funct_DIAGN-TEST",  // DIAGN_TO
+    "Funct_STEP-VOLT",   // STEPV_TO
+    "Funct_WITH-VOLT",   // WITHST_TO
+    "HV_16",             // HV_MT
+    "dU_16",             // dU_MT
+    "R-10A_16",          // R10A_MT
+    "MOhm_16",           // MOhm_MT
+    "dT_16",             // dt_MT
+    "Funct_CONTVOLT",    // CONTVOLT
+    "Funct_STEPVOLT",    // STEPVOLT
+    "Funct_RESIST",      // RES_MICRO
+    "Funct_VOLT",        // VOLT_MICRO
+};
+
+// Units written through their catalogue texts.
+struct UnitKey {
+    std::string_view unit;
+    std::string_view key;
+};
+constexpr std::array<UnitKey, 3> kUnitKeys{{
+    {"V", "Unit_V"},
+    {"A", "Unit_A"},
+    {"Hz", "Unit_Hz"},
+}};
+
+std::string headingText(RecordId record) {
+    const std::string_view heading = kRecordHeadings[static_cast<size_t>(record)];
+    // A heading that is not a text code is a catalogue key, unless the catalogue lacks it
+    // (the short headings "Rpe" and "Zs" are literal texts).
+    if (heading.starts_with("#K")) return plainText("X" + std::string(heading));
+    const auto& catalogue = kor::text::currentCatalogue();
+    return catalogue.contains(heading) ? catalogue.text(heading) : std::string(heading);
+}
+
+std::string unitText(std::string_view unit) {
+    for (const UnitKey& u : kUnitKeys) {
+        if (u.unit == unit) return kor::text::Text(u.key);
+    }
+    return plainText("X" + std::string(unit));
+}
+
+// The value with the prefix the instrument sent ("1.23" + "k" of unit "k#S258").
+std::string valueWithPrefix(const MemberView& member, std::string_view defaultUnit) {
+    std::string_view unit = member.unit;
+    if (!defaultUnit.empty() && unit.ends_with(defaultUnit)) unit.remove_suffix(defaultUnit.size());
+    return member.value + plainText("X" + std::string(unit));
+}
+
+bool hasValue(const MemberView& member) {
+    return member.kind == MemberView::Kind::Value && !member.value.empty() && member.value != "-";
+}
+
+struct RecordColumns {
+    size_t first = 0;  // index of the record's first column in AllResultsColumns()
+    size_t count = 0;
+};
+
+const std::array<RecordColumns, static_cast<size_t>(RecordId::Count)>& recordColumns() {
+    static const auto table = [] {
+        std::array<RecordColumns, static_cast<size_t>(RecordId::Count)> t{};
+        const auto& all = AllResultsColumns();
+        for (size_t i = 0; i < all.size(); ++i) {
+            auto& rc = t[static_cast<size_t>(all[i].record)];
+            if (rc.count == 0) rc.first = i;
+            ++rc.count;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Calls visit(columnIndex, member) for every value member of the record just parsed.
+template <class Visit>
+void forEachValue(const TResultsData& data, Visit&& visit) {
+    const FunctionInfo* info = FindFunction(data.FunctionCode);
+    if (info == nullptr) return;
+    const RecordColumns rc = recordColumns()[static_cast<size_t>(info->record)];
+    size_t position = 0;
+    for (const MemberView& member : DescribeRecord(data, info->record)) {
+        if (member.kind != MemberView::Kind::Value) continue;
+        // Point lists follow the record's own members; they have no columns.
+        if (position >= rc.count) break;
+        visit(rc.first + position, member);
+        ++position;
+    }
+}
+
+std::string dateText(const core::TStructItemData& item) {
+    for (const std::string& line : item.ResText) {
+        if (line.starts_with("X#PD")) return line.substr(4);
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::vector<ResultsColumn>& AllResultsColumns() {
+    static const std::vector<ResultsColumn> columns = [] {
+        std::vector<ResultsColumn> out;
+        TResultsData data;
+        for (size_t r = 0; r < static_cast<size_t>(RecordId::Count); ++r) {
+            const auto record = static_cast<RecordId>(r);
+            SetRecordUnits(data, record);
+            for (const MemberView& member : DescribeRecord(data, record)) {
+                if (member.kind == MemberView::Kind::Value) out.push_back({record, member.name, member.unit});
+            }
+        }
+        return out;
+    }();
+    return columns;
+}
+
+std::string ColumnLabel(const ResultsColumn& column) {
+    std::string label = headingText(column.record) + "  " + column.member;
+    if (column.unit.empty()) return label + " ";
+    return label + " [" + unitText(column.unit) + "]";
+}
+
+std::string ResultsTableText(const core::Project& project, Delimiter delimiter, EndOfLine endOfLine) {
+    const auto& columns = AllResultsColumns();
+    const auto measurements = TableMeasurements(&project.tree.top(), true);
+    const std::string_view variant = project.instrument.Variant;
+    TResultsData data;
+
+    std::vector<bool> occurs(columns.size(), false);
+    for (const core::StructNode* node : measurements) {
+        for (const std::string& record : node->data().FP_String) {
+            ParseFunctionRecord(data, record, node->data().ProtVer, variant);
+            forEachValue(data, [&](size_t column, const MemberView& member) {
+                if (hasValue(member)) occurs[column] = true;
+            });
+        }
+    }
+
+    const std::string_view d = DelimiterText(delimiter);
+    const std::string_view eol = EndOfLineText(endOfLine);
+    const core::TInstrumentData& instrument = project.instrument;
+    std::string text = instrument.InstrumentName + "?" + instrument.ModelName + "?" + instrument.SerialNumber;
+    text += d;
+    text += "Date/Time";
+    text += d;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (!occurs[c]) continue;
+        text += ColumnLabel(columns[c]);
+        text += d;
+    }
+
+    std::vector<std::string> cells(columns.size());
+    for (const core::StructNode* node : measurements) {
+        const std::string path = ItemPath(*node);
+        const std::string date = dateText(node->data());
+        for (const std::string& record : node->data().FP_String) {
+            if (!record.starts_with("F")) continue;
+            ParseFunctionRecord(data, record, node->data().ProtVer, variant);
+            for (auto& cell : cells) cell.clear();
+            forEachValue(data, [&](size_t column, const MemberView& member) {
+                if (hasValue(member)) cells[column] = valueWithPrefix(member, columns[column].unit);
+            });
+            text += eol;
+            text += path;
+            text += d;
+            text += date;
+            text += d;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (!occurs[c]) continue;
+                text += cells[c];
+                text += d;
+            }
+        }
+    }
+    return text;
+}
+
+ExportResult WriteResultsTable(const std::filesystem::path& fileName, const core::Project& project, Delimiter delimiter,
+                               EndOfLine endOfLine) {
+    ExportResult result;
+    core::AtomicFile file(fileName);
+    if (!file.open() || !file.write(kor::text::utf8ToCp1252(ResultsTableText(project, delimiter, endOfLine))) ||
+        !file.commit()) {
+        result.error = file.error();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace kor::results
