@@ -445,6 +445,18 @@ private slots:
         QVERIFY(!again->subItems());
     }
 
+    // Taking the window down moves the focus out of the name box; that must not reach the window.
+    void windowGoesWhileTheNameBoxHasTheFocus() {
+        WindowFixture f;
+        auto w = f.makeWindow();
+        w->newStructure(QStringLiteral("S"));
+        w->selectNode(w->project().tree.top().child(0));
+        QApplication::setActiveWindow(w.get());
+        w->settingsPanel()->nameBox()->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return w->settingsPanel()->nameBox()->hasFocus(); }));
+        w.reset();
+    }
+
     void closeQuestions_data() {
         QTest::addColumn<bool>("hasFile");
         QTest::addColumn<bool>("modified");

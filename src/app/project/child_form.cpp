@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QThread>
 #include <QToolButton>
@@ -122,8 +123,10 @@ TfrmChildForm::TfrmChildForm(const ChildFormContext& context, QWidget* parent)
 }
 
 TfrmChildForm::~TfrmChildForm() {
-    // The child widgets outlive the members: the tree view must not reach the project's tree
-    // while the window is taken down.
+    // The child widgets outlive this class's part of the object: nothing they signal while they
+    // are taken down (a focus leaving the name box) may reach it, nor may the tree view reach
+    // the project's tree.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
     tree_->setModel(nullptr);
 }
 
@@ -134,12 +137,9 @@ void TfrmChildForm::build() {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter_);
 
-    auto* left = new QWidget(splitter_);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(2, 2, 2, 2);
+    auto* left = new QSplitter(Qt::Vertical, splitter_);
     panel_ = new SettingsPanel(left);
     loadValueLists();
-    leftLayout->addWidget(panel_);
     model_ = new StructureModel(project_, icons_, this);
     tree_ = new StructureView(left);
     tree_->setObjectName(QStringLiteral("StructTree"));
@@ -147,7 +147,8 @@ void TfrmChildForm::build() {
     tree_->setDragSource(this);
     tree_->setIndentation(25);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-    leftLayout->addWidget(tree_, 1);
+    left->setStretchFactor(0, 0);
+    left->setStretchFactor(1, 1);
 
     auto* right = new QWidget(splitter_);
     auto* rightLayout = new QVBoxLayout(right);
@@ -344,6 +345,15 @@ void TfrmChildForm::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void TfrmChildForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (halvesSet_) return;
+    // The tree side and the result side start equally wide.
+    halvesSet_ = true;
+    const int half = std::max(1, width() / 2);
+    splitter_->setSizes({half, half});
 }
 
 // ---- selection and settings ----------------------------------------------------------------

@@ -141,6 +141,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -190,6 +191,7 @@ private:
     bool saveAsCancelled_ = false;
     bool closeConfirmed_ = false;
     bool newFunctionFound_ = false;
+    bool halvesSet_ = false;
     QString lastReadError_;
     QString lastWriteError_;
     kor::core::WriteOptions writeOptions_;

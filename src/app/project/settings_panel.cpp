@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,8 +45,11 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox(parent) {
     setTitle(catalogueText("gbSettings_15"));
     setObjectName(QStringLiteral("gbSettings"));
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
+    // Two label/control pairs per row keep the panel low, so the tree below keeps its room.
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    outer->addLayout(grid);
 
     nameBox_ = new QComboBox(this);
     nameBox_->setObjectName(QStringLiteral("cbObjectName"));
@@ -61,7 +64,8 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox(parent) {
         if (!filling_) emit nameEdited(nameBox_->itemText(index));
     });
     auto* nameLabel = new QLabel(catalogueText("lbObjectName_15"), this);
-    form->addRow(nameLabel, nameBox_);
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(nameBox_, 0, 1);
     labels_.insert(kTagName, nameLabel);
     controls_.insert(kTagName, nameBox_);
 
@@ -72,7 +76,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox(parent) {
     kindButton_->setMenu(kindMenu_);
     connect(kindMenu_, &QMenu::aboutToShow, this, &SettingsPanel::kindMenuAboutToShow);
     buildKindMenu();
-    form->addRow(new QLabel(catalogueText("lbItemType_15"), this), kindButton_);
+    grid->addWidget(new QLabel(catalogueText("lbItemType_15"), this), 0, 2);
+    grid->addWidget(kindButton_, 0, 3, Qt::AlignLeft);
+    int place = 2;  // grid cells after the name and kind pair, two per row
 
     for (const auto& c : kSettingsControls) {
         auto* label = new QLabel(catalogueText(c.labelKey), this);
@@ -104,7 +110,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox(parent) {
             control = box;
         }
         control->setProperty("tag", tag);
-        form->addRow(label, control);
+        grid->addWidget(label, place / 2, (place % 2) * 2);
+        grid->addWidget(control, place / 2, (place % 2) * 2 + 1);
+        ++place;
         labels_.insert(tag, label);
         controls_.insert(tag, control);
     }
@@ -121,6 +129,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox(parent) {
     connect(measureList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!filling_) emit measureToggled(item->data(Qt::UserRole).toInt(), item->checkState() == Qt::Checked);
     });
+    measureList_->setMinimumHeight(6 * measureList_->fontMetrics().height());
     measureLayout->addWidget(measureList_);
     outer->addWidget(measures);
 }
