@@ -138,8 +138,10 @@ void writeHead(Output& out, const Project& project) {
     out.raw("$StructureItems%\r\n");
 }
 
+bool isRecord(const std::string& line) { return startsWith(line, "F"); }
+
 void writeResultLines(Output& out, const TStructItemData& item, const WriteOptions& options) {
-    if (item.FP_String.empty()) {
+    if (std::none_of(item.FP_String.begin(), item.FP_String.end(), isRecord)) {
         for (const auto& line : item.ResText) {
             if (startsWith(line, "X")) out.line("ResText: ", line);
         }
@@ -174,7 +176,7 @@ void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item,
     writeResultLines(out, item, options);
     if (kind::isMeasurement(item.Type)) {
         for (const auto& record : item.FP_String) {
-            if (startsWith(record, "F")) out.line("FP_String: ", record);
+            if (isRecord(record)) out.line("FP_String: ", record);
         }
     }
     if (item.Type == kind::Object || item.Type == kind::Block) {
@@ -237,9 +239,9 @@ bool writeAll(Project& project, const WriteOptions& options, const std::function
 }  // namespace
 
 int defaultFirstFunctionCode(const TStructItemData& item) {
-    if (item.FP_String.empty()) return -1;
-    std::string_view record = item.FP_String.front();
-    if (!startsWith(record, "F")) return -1;
+    const auto first = std::find_if(item.FP_String.begin(), item.FP_String.end(), isRecord);
+    if (first == item.FP_String.end()) return -1;
+    std::string_view record = *first;
     record.remove_prefix(1);
     if (startsWith(record, ";")) record.remove_prefix(1);
     record = record.substr(0, record.find(';'));

@@ -31,8 +31,8 @@ bool writeProject(Project& project, const std::filesystem::path& target, const W
 // attachments and the modified flag are left alone.
 std::string projectFileBytes(Project& project, const WriteOptions& options = {});
 
-// The number after "F" (and its ";") up to the next ";" of the item's first function record;
-// -1 when it has none or the text is no number.
+// The number after "F" (and its ";") up to the next ";" of the item's first function record
+// (its first FP_String line beginning with "F"); -1 when it has none or the text is no number.
 int defaultFirstFunctionCode(const TStructItemData& item);
 
 // An item as the file places it: its ID (position in tree order, from 1), the IDs of its parent

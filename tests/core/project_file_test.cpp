@@ -174,6 +174,7 @@ TEST(ProjectFile, WriterKeepsDataLinesAndDropsPresentationLines) {
     };
     fuse->addChild(measurement("F;51;0;0;1;"));
     fuse->addChild(measurement("F;204;0;1;"));
+    fuse->addChild(measurement("Notiz"));  // no line is a function record: kept like any item's lines
     const std::string bytes = projectFileBytes(project);
     const std::string items = bytes.substr(bytes.find("$StructureItems%"));
     EXPECT_EQ(items,
@@ -184,7 +185,9 @@ TEST(ProjectFile, WriterKeepsDataLinesAndDropsPresentationLines) {
               "FP_String: F;51;0;0;1;\r\n----------2\r\n"
               "ID: 3\r\nPID: 1\r\nBID: 2\r\nName: M\r\nType: 23\r\n"
               "ResText: X#PNN;M;\r\nResText: D;x\r\nResText: A;1;1;\r\n"
-              "FP_String: F;204;0;1;\r\n----------3\r\n");
+              "FP_String: F;204;0;1;\r\n----------3\r\n"
+              "ID: 4\r\nPID: 1\r\nBID: 3\r\nName: M\r\nType: 23\r\n"
+              "ResText: X#PNN;M;\r\nResText: X#PD01.01.20  10:00\r\nResText: X#PR#L1 Zs = 0,5\r\n----------4\r\n");
 
     WriteOptions options;
     options.firstFunctionCode = [](const TStructItemData&) { return 201; };
