@@ -5,9 +5,15 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QTest>
 
 #include "app/project/child_form.h"
+#include "app/project/settings_panel.h"
 #include "app/project/structure_model.h"
 #include "app/project/structure_view.h"
 #include "core/item_kind.h"
@@ -200,6 +206,67 @@ private slots:
         again->selectNode(again->project().tree.top().child(0));
         again->addItem(kind::Block);
         QCOMPARE(again->project().tree.top().child(0)->child(2)->data().ID, id);
+    }
+
+    // Attachment files follow their items: markers, rename, a move into another project, delete.
+    void attachmentsFollowTheirItems() {
+        WindowFixture f;
+        const QString fileA = f.dir.filePath(QStringLiteral("A.QTL"));
+        const QString fileB = f.dir.filePath(QStringLiteral("B.QTL"));
+        const QString folderA = f.dir.filePath(QStringLiteral(".A.QTL_data"));
+        const QString folderB = f.dir.filePath(QStringLiteral(".B.QTL_data"));
+        int32_t fuseId = 0;
+        {
+            auto w = f.makeWindow();
+            buildHouse(*w);
+            QVERIFY(w->saveFile(fileA));
+            fuseId = find(*w, "Sicherung1")->data().ID;
+            auto b = f.makeWindow();
+            buildHouse(*b);
+            QVERIFY(b->saveFile(fileB));
+        }
+        QDir().mkpath(folderA);
+        QFile(folderA + QStringLiteral("/Sicherung1_%1_foto.jpg").arg(fuseId)).open(QIODevice::WriteOnly);
+
+        auto a = f.makeWindow();
+        QVERIFY(a->openFile(fileA));
+        QVERIFY(a->project().hasAttachments);
+        StructNode* fuse = find(*a, "Sicherung1");
+        QVERIFY(fuse->marker() == kor::core::AttachmentMarker::HasAttachment);
+        QVERIFY(find(*a, "Sicherung2")->marker() == kor::core::AttachmentMarker::NoAttachment);
+
+        // Leaving the name box renames the item's files.
+        a->selectNode(fuse);
+        QLineEdit* name = a->settingsPanel()->nameBox()->lineEdit();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QStringLiteral("Licht"));
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(a->settingsPanel()->nameBox(), &leave);
+        QCOMPARE(QDir(folderA).entryList(QDir::Files), QStringList{QStringLiteral("Licht_%1_foto.jpg").arg(fuseId)});
+
+        // A new structure has no folder to take the files: the drop is refused.
+        auto unsaved = f.makeWindow();
+        unsaved->newStructure(QStringLiteral("Neu"));
+        StructNode* unsavedBlock = addUnder(*unsaved, unsaved->project().tree.top().child(0), kind::Block);
+        QVERIFY(!dragAndDrop(*a, fuse, *unsaved, unsavedBlock));
+        // A saved project takes them under the item's new ID; the emptied folder goes.
+        auto b = f.makeWindow();
+        QVERIFY(b->openFile(fileB));
+        StructNode* blockB = find(*b, "Verteiler1");
+        QVERIFY(dragAndDrop(*a, fuse, *b, blockB));
+        const int32_t newId = blockB->child(blockB->childCount() - 1)->data().ID;
+        QCOMPARE(QDir(folderB).entryList(QDir::Files), QStringList{QStringLiteral("Licht_%1_foto.jpg").arg(newId)});
+        QVERIFY(!QDir(folderA).exists());
+        QVERIFY(!a->project().hasAttachments);
+        QVERIFY(b->project().hasAttachments);
+
+        // Deleting the item deletes its files; the empty folder goes with them.
+        b->selectNode(blockB->child(blockB->childCount() - 1));
+        f.prompter.answer(Answer::Yes);
+        b->deleteSelected();
+        QVERIFY(!QDir(folderB).exists());
+        QVERIFY(!b->project().hasAttachments);
     }
 
     void unreadableFileIsReported() {
