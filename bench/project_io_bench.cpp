@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr int kMeasurements = 50000;
 
-fs::path benchFile() { return fs::temp_directory_path() / "kor-project-io-bench.QTL"; }
+fs::path benchFile() {
+    return fs::temp_directory_path() / "kor-project-io-bench.QTL";
+}
 
 void BM_WriteProject(benchmark::State& state) {
     kor::bench::GeneratorOptions options;

@@ -7,7 +7,9 @@
 
 namespace kor::cli {
 
-void CliPrompter::info(const std::string& text) { std::cerr << text << "\n"; }
+void CliPrompter::info(const std::string& text) {
+    std::cerr << text << "\n";
+}
 
 core::Answer CliPrompter::question(const std::string& text, const std::string& caption, core::Buttons buttons) {
     core::Answer answer = core::Answer::Ok;

@@ -44,7 +44,8 @@ int runInfo(const Args& args) {
         if (core::kind::isMeasurement(node->data().Type)) ++measurements;
     }
     std::cout << Text("cliInfoItems_90") << ": " << items.size() << "\n";
-    for (const auto& [type, count] : byKind) std::cout << "  " << kindText(type) << " [" << type << "]: " << count << "\n";
+    for (const auto& [type, count] : byKind)
+        std::cout << "  " << kindText(type) << " [" << type << "]: " << count << "\n";
     std::cout << Text("cliInfoMeasurements_90") << ": " << measurements << "\n";
     std::cout << Text("cliInfoAttachments_90") << ": " << Text(project.hasAttachments ? "cliYes_90" : "cliNo_90")
               << "\n";

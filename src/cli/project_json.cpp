@@ -25,10 +25,14 @@ Json deJson(const core::DeProtocolPages& de) {
     }
     Json devices = Json::array();
     for (const auto& row : de.Page3Devices) devices.push_back(list<std::string>(row));
-    return {{"p1Texts", list<std::string>(de.Page1Texts)}, {"p1Checks", list<bool>(de.Page1Checks)},
-            {"p4Texts", list<std::string>(de.Page4Texts)}, {"p2Texts", list<std::string>(de.Page2Texts)},
-            {"p2Checks", list<bool>(de.Page2Checks)},      {"p2Rows", rows},
-            {"p3Texts", list<std::string>(de.Page3Texts)}, {"p3Checks", list<bool>(de.Page3Checks)},
+    return {{"p1Texts", list<std::string>(de.Page1Texts)},
+            {"p1Checks", list<bool>(de.Page1Checks)},
+            {"p4Texts", list<std::string>(de.Page4Texts)},
+            {"p2Texts", list<std::string>(de.Page2Texts)},
+            {"p2Checks", list<bool>(de.Page2Checks)},
+            {"p2Rows", rows},
+            {"p3Texts", list<std::string>(de.Page3Texts)},
+            {"p3Checks", list<bool>(de.Page3Checks)},
             {"p3Devices", devices}};
 }
 

@@ -15,12 +15,14 @@ namespace fs = std::filesystem;
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 bool AtomicFile::fail(const char* what) {
     const int reason = errno;
-    error_ = std::string(what) + " " + (temporary_.empty() ? target_ : temporary_).string() + ": " +
-             std::strerror(reason);
+    error_ =
+        std::string(what) + " " + (temporary_.empty() ? target_ : temporary_).string() + ": " + std::strerror(reason);
     discard();
     return false;
 }
@@ -45,8 +47,8 @@ bool AtomicFile::open() {
     if (::stat(target_.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = target_.parent_path() / ("." + target_.filename().string() + ".tmp" +
-                                                      std::to_string(random() % 1000000));
+        fs::path candidate =
+            target_.parent_path() / ("." + target_.filename().string() + ".tmp" + std::to_string(random() % 1000000));
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temporary_ = std::move(candidate);

@@ -24,7 +24,9 @@ constexpr std::string_view kUnreadableKey = "msgFileUnreadable_35";
 constexpr std::string_view kSectionEnd = "------";
 constexpr std::string_view kBlockEnd = "----------";
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 // The lines of a file, read through one buffer (a file is read in chunks, a memory image is
 // used in place). A line ends at LF; a CR before it is dropped, so LF-only files read alike.
@@ -262,9 +264,9 @@ private:
         if (skipTo({"$HeaderOperator%", "****"}) < 0) return true;
         std::string* const plainOrder[] = {&header_.Operator1, &header_.Operator2, &header_.TestSite1,
                                            &header_.TestSite2, &header_.Footer};
-        std::string* const byNumber[] = {nullptr,           &header_.Operator1, &header_.Operator2,
-                                         &header_.TestSite1, &header_.TestSite2, &header_.Footer,
-                                         &header_.Operator3, &header_.TestSite3};
+        std::string* const byNumber[] = {
+            nullptr,         &header_.Operator1, &header_.Operator2, &header_.TestSite1, &header_.TestSite2,
+            &header_.Footer, &header_.Operator3, &header_.TestSite3};
         size_t plain = 0;
         std::string_view line;
         while (lines_.next(line) && !startsWith(line, kSectionEnd)) {

@@ -21,7 +21,9 @@ constexpr size_t kFlushSize = size_t{1} << 20;
 // Function codes whose records carry their own date: their date line is not written.
 constexpr int kCodesWithoutDateLine[] = {201, 202, 204, 206, 207};
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 const DeProtocolPages& emptyPages() {
     static const DeProtocolPages pages;
@@ -138,7 +140,9 @@ void writeHead(Output& out, const Project& project) {
     out.raw("$StructureItems%\r\n");
 }
 
-bool isRecord(const std::string& line) { return startsWith(line, "F"); }
+bool isRecord(const std::string& line) {
+    return startsWith(line, "F");
+}
 
 void writeResultLines(Output& out, const TStructItemData& item, const WriteOptions& options) {
     if (std::none_of(item.FP_String.begin(), item.FP_String.end(), isRecord)) {
@@ -154,8 +158,8 @@ void writeResultLines(Output& out, const TStructItemData& item, const WriteOptio
         bool write = startsWith(line, "X#PN") || startsWith(line, "D") || startsWith(line, "A");
         if (!write && startsWith(line, "X#PD")) {
             if (!dateLine) {
-                const int code = options.firstFunctionCode ? options.firstFunctionCode(item)
-                                                           : defaultFirstFunctionCode(item);
+                const int code =
+                    options.firstFunctionCode ? options.firstFunctionCode(item) : defaultFirstFunctionCode(item);
                 dateLine = std::find(std::begin(kCodesWithoutDateLine), std::end(kCodesWithoutDateLine), code) ==
                            std::end(kCodesWithoutDateLine);
             }
@@ -281,9 +285,8 @@ bool writeProject(Project& project, const std::filesystem::path& target, const W
             return false;
         }
         std::vector<attachments::Renumbered> renumbered;
-        const bool written =
-            writeAll(project, options, [&file](std::string_view piece) { return file.write(piece); }, kFlushSize,
-                     &renumbered);
+        const bool written = writeAll(
+            project, options, [&file](std::string_view piece) { return file.write(piece); }, kFlushSize, &renumbered);
         if (!written || !file.commit()) {
             // The items keep the IDs that the previous file and the attachments still use.
             size_t k = 0;

@@ -118,7 +118,9 @@ constexpr RowKindName kRowKinds[] = {{"rtBlock", 1}, {"rtFuse", 2}, {"rtRCD", 3}
 constexpr size_t kBlockRowTexts = 18;
 constexpr size_t kRodRowTexts = 9;
 
-bool isTrue(std::string_view v) { return v == "True"; }
+bool isTrue(std::string_view v) {
+    return v == "True";
+}
 
 int32_t numberOr(std::string_view text, int32_t fallback) {
     const auto n = parseDecimal(text);

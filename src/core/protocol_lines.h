@@ -47,10 +47,10 @@ VersionTraits versionTraits(int version);
 
 // The outcome of offering one item line to the protocol readers.
 enum class LineResult {
-    NotMine,     // no protocol key of this version: the caller ignores the line
-    Taken,       // stored in the item, or known and dropped
-    BadNumber,   // a ShowIndex key without a decimal number
-    PictureStart // "Picture": the hexadecimal lines up to "PictureEnd" follow
+    NotMine,      // no protocol key of this version: the caller ignores the line
+    Taken,        // stored in the item, or known and dropped
+    BadNumber,    // a ShowIndex key without a decimal number
+    PictureStart  // "Picture": the hexadecimal lines up to "PictureEnd" follow
 };
 
 // Reads one line of an item block into the item as the file's version asks.

@@ -38,8 +38,8 @@ std::string quoted(const std::string& s) {
 
 CliRun korCli(const std::string& args) {
     const fs::path errFile = fs::temp_directory_path() / ("kor-cli-err-" + std::to_string(std::random_device{}()));
-    const std::string command = quoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) + " " + args + " 2>" +
-                                quoted(errFile.string());
+    const std::string command =
+        quoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) + " " + args + " 2>" + quoted(errFile.string());
     CliRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -52,7 +52,9 @@ CliRun korCli(const std::string& args) {
     return run;
 }
 
-std::string project(const char* name) { return quoted((kData / "projects" / name).string()); }
+std::string project(const char* name) {
+    return quoted((kData / "projects" / name).string());
+}
 
 TEST(KorCli, TreeJsonOfRoundTripFixture) {
     const CliRun run = korCli("tree --json " + project("roundtrip.QTL"));

@@ -397,12 +397,11 @@ TEST(ProjectFile, NonNumericValuesStopReadingWithLineNumber) {
 
 TEST(ProjectFile, ItemBlocksEndAtEmptyBlockAndDropEmptyMeasurements) {
     Project project;
-    ASSERT_TRUE(readProjectBytes(projectText(
-                                     "ID: 1\r\nType: 1\r\nName: O\r\n----------1\r\n"
-                                     "ID: 2\r\nPID: 1\r\nType: 23\r\n----------2\r\n"
-                                     "ID: 3\r\nPID: 1\r\nType: 24\r\nFP_String: F;66;5;\r\n----------3\r\n"
-                                     "\r\n----------4\r\n"
-                                     "ID: 5\r\nType: 1\r\nName: nie gelesen\r\n----------5\r\n"),
+    ASSERT_TRUE(readProjectBytes(projectText("ID: 1\r\nType: 1\r\nName: O\r\n----------1\r\n"
+                                             "ID: 2\r\nPID: 1\r\nType: 23\r\n----------2\r\n"
+                                             "ID: 3\r\nPID: 1\r\nType: 24\r\nFP_String: F;66;5;\r\n----------3\r\n"
+                                             "\r\n----------4\r\n"
+                                             "ID: 5\r\nType: 1\r\nName: nie gelesen\r\n----------5\r\n"),
                                  project)
                     .ok);
     EXPECT_EQ(outline(project), "O [1] #1\n   [24] #3\n");

@@ -107,10 +107,10 @@ TEST_F(ProjectSave, AttachmentsAreRenamedInPlaceWithoutOverwriting) {
     put(data / "ohne-id.txt", "frei");
     ASSERT_TRUE(writeProject(project, file));
     EXPECT_EQ(folder(data), (std::map<std::string, std::string>{{"O_1_foto.jpg", "objekt"},
-                                                                 {"X_2_plan.pdf", "war 3"},
-                                                                 {"X_3_plan.pdf", "war 2"},
-                                                                 {"Fremd_77_z", "fremd"},
-                                                                 {"ohne-id.txt", "frei"}}));
+                                                                {"X_2_plan.pdf", "war 3"},
+                                                                {"X_3_plan.pdf", "war 2"},
+                                                                {"Fremd_77_z", "fremd"},
+                                                                {"ohne-id.txt", "frei"}}));
 
     // Reading marks the items that have files.
     Project back;
