@@ -191,7 +191,10 @@ TEST(ProjectFile, WriterKeepsDataLinesAndDropsPresentationLines) {
 
     WriteOptions options;
     options.firstFunctionCode = [](const TStructItemData&) { return 201; };
-    EXPECT_EQ(projectFileBytes(project, options).find("X#PD"), std::string::npos);
+    // Every item with function records loses its date line; the one without keeps its lines.
+    const std::string withoutDates = projectFileBytes(project, options);
+    EXPECT_EQ(withoutDates.find("X#PD"), withoutDates.rfind("X#PD"));
+    EXPECT_GT(withoutDates.find("X#PD"), withoutDates.find("----------3"));
 }
 
 TEST(ProjectFile, ValuesSurviveExceptTheSeparatorCharacter) {
