@@ -1,4 +1,5 @@
 // kor-cli: the operations of KOR - Software without windows, one command per run.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -24,12 +25,18 @@ constexpr Command kCommands[] = {
     {"results", kor::cli::runResults, "cliResultsSummary_90"},
     {"download", kor::cli::runDownload, "cliDownloadSummary_90"},
     {"parse", kor::cli::runParse, "cliParseSummary_90"},
+    {"export", kor::cli::runExport, "cliExportSummary_90"},
+    {"results-table", kor::cli::runResultsTable, "cliResultsTableSummary_90"},
 };
+
+// Width of the command column of the usage text.
+constexpr size_t kNameColumn = 15;
 
 void printUsage(std::ostream& out) {
     out << kor::text::Text("cliUsage_90") << "\n\n" << kor::text::Text("cliCommands_90") << "\n";
     for (const auto& c : kCommands) {
-        out << "  " << c.name << std::string(10 - c.name.size(), ' ') << kor::text::Text(c.summaryKey) << "\n";
+        out << "  " << c.name << std::string(kNameColumn - std::min(c.name.size(), kNameColumn - 1), ' ')
+            << kor::text::Text(c.summaryKey) << "\n";
     }
     out << "\n" << kor::text::Text("cliCommandHelp_90") << "\n";
 }
