@@ -1,0 +1,20 @@
+#pragma once
+// The Download command: reads the instrument into a download file in the user's "Results"
+// folder and opens that file as a new project window, which keeps the name "DownLoad" n until
+// the user saves it under a name of their own.
+
+#include "instrument/download.h"
+
+namespace kor::app {
+
+class TfrmChildForm;
+class TfrmMainForm;
+
+// Runs the whole download on the main window's link; the new project window, or nullptr when
+// nothing was downloaded (the user has been told why).
+TfrmChildForm* runDownload(TfrmMainForm& main);
+
+// Opens a finished download as a new project window of the main window.
+TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::DownloadOutcome& outcome);
+
+}  // namespace kor::app

@@ -1,0 +1,13 @@
+#pragma once
+// The main window's instrument commands that this part carries out.
+
+namespace kor::app {
+
+class TfrmMainForm;
+
+// Instrument > Download and the Download button.
+void runDownloadCommand(TfrmMainForm& main);
+// Config > COM Port: the port dialog; on OK it stores its choice and the commands are refreshed.
+void runPortCommand(TfrmMainForm& main);
+
+}  // namespace kor::app

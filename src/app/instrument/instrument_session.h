@@ -1,0 +1,51 @@
+#pragma once
+// The program's one link to an instrument: the serial port, the clock, the progress window, the
+// identity record of the connected instrument and the download counter, kept for the whole run
+// beside the main window.
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "instrument/clock.h"
+#include "instrument/link.h"
+#include "instrument/models.h"
+#include "platform/serial_port.h"
+
+namespace kor::app {
+
+class TfrmMainForm;
+class TfrmTransfering;
+
+class InstrumentSession final : public QObject {
+    Q_OBJECT
+public:
+    explicit InstrumentSession(TfrmMainForm& main);
+    ~InstrumentSession() override;
+
+    // The main window's session, made on first use.
+    static InstrumentSession& of(TfrmMainForm& main);
+
+    // Before a conversation: the stored port and baud rate, the model checked in the main window,
+    // and the "debug" start argument.
+    void prepareConversation();
+
+    kor::instrument::Link& link() { return *link_; }
+    kor::instrument::Port& port() { return port_; }
+    kor::instrument::Clock& clock() { return clock_; }
+    // Kept in step with the main window's Model menu both ways.
+    kor::instrument::ModelSelection& selection() { return selection_; }
+    TfrmTransfering& progressWindow();
+    int& downloadCounter() { return downloadCounter_; }
+
+private:
+    TfrmMainForm& main_;
+    kor::platform::SerialPort port_;
+    kor::instrument::SystemClock clock_;
+    QPointer<TfrmTransfering> window_;
+    kor::instrument::ModelSelection selection_;
+    std::unique_ptr<kor::instrument::Link> link_;
+    int downloadCounter_ = 0;
+};
+
+}  // namespace kor::app
