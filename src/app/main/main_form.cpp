@@ -20,6 +20,7 @@
 #include "app/common/icons.h"
 #include "app/common/product.h"
 #include "app/common/prompter.h"
+#include "app/instrument/instrument_commands.h"
 #include "app/main/language_dialog.h"
 #include "app/main/languages.h"
 #include "app/main/model_table.h"
@@ -721,6 +722,8 @@ void TfrmMainForm::run(Cmd id) {
             if (active) active->deleteSelected();
             break;
         case Cmd::ConfigLanguage: onLanguage(); break;
+        case Cmd::InstrDwnLoad: runDownloadCommand(*this); break;
+        case Cmd::ConfigPort: runPortCommand(*this); break;
         case Cmd::WinCascade: mdi_->cascadeSubWindows(); break;
         case Cmd::WinHoriz:
         case Cmd::WinVertic: mdi_->tileSubWindows(); break;
@@ -752,12 +755,10 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::EditCopyErg:
         case Cmd::EditSelAll:
         case Cmd::InstrSendStr:
-        case Cmd::InstrDwnLoad:
         case Cmd::InstrData:
         case Cmd::InstrPVModul:
         case Cmd::StructName:
         case Cmd::Installation:
-        case Cmd::ConfigPort:
         case Cmd::ConfigOptions: notAvailable(); break;
     }
 }

@@ -89,6 +89,10 @@ public:
     TfrmChildForm* newStructure();
     // Closes the active project window; false when it refused.
     bool closeActiveProject();
+    // A new, empty project window wired to this window's prompter, settings and Save; the
+    // caller owns it until addProjectWindow() puts it into the multi-document area.
+    TfrmChildForm* makeForm();
+    ProjectSubWindow* addProjectWindow(TfrmChildForm* form, const QString& caption);
 
     // ---- State ---------------------------------------------------------------------------
     int openProjectCount() const;
@@ -148,8 +152,6 @@ private:
     bool runExit();
     void storeAtExit();
 
-    TfrmChildForm* makeForm();
-    ProjectSubWindow* addProjectWindow(TfrmChildForm* form, const QString& caption);
     ProjectSubWindow* activeWindow() const;
     void onWindowClosed(ProjectSubWindow* window);
     void onProjectActivated();
