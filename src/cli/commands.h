@@ -15,6 +15,7 @@ int runResave(const Args& args);
 int runResults(const Args& args);
 int runDownload(const Args& args);
 int runParse(const Args& args);
+int runSummary(const Args& args);
 int runExport(const Args& args);
 int runResultsTable(const Args& args);
 

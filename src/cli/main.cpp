@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"parse", kor::cli::runParse, "cliParseSummary_90"},
     {"export", kor::cli::runExport, "cliExportSummary_90"},
     {"results-table", kor::cli::runResultsTable, "cliResultsTableSummary_90"},
+    {"summary", kor::cli::runSummary, "cliSummarySummary_90"},
 };
 
 // Width of the command column of the usage text.
