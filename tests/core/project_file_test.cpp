@@ -10,6 +10,7 @@
 
 #include "core/project_reader.h"
 #include "core/project_writer.h"
+#include "core/protocol_lines.h"
 #include "text/catalogue.h"
 #include "text/encoding.h"
 
@@ -71,7 +72,7 @@ std::string projectText(const std::string& items, int version = 7, const std::st
                        "\r\nCodePage: 1252\r\n\r\n$InstrumentData%\r\n------\r\n\r\n$HeaderOperator%\r\n------\r\n\r\n"
                        "$HeaderInstrData%\r\n------\r\n\r\n$EndTableData%\r\n" +
                        reserved + "------\r\n\r\n";
-    if (version != 2) text += "$ReportComments%\r\n" + comments + "------\r\n\r\n";
+    if (protocol::versionTraits(version).comments) text += "$ReportComments%\r\n" + comments + "------\r\n\r\n";
     return text + "$StructureItems%\r\n" + items;
 }
 
@@ -357,6 +358,37 @@ TEST(ProjectFile, ShowIndexKeysOfOtherProtocols) {
     EXPECT_TRUE(d.Created.SINA);
     EXPECT_EQ(d.ShowIndex.DE, 2);
     EXPECT_EQ(d.ShowIndex.REBT, 0);  // version 12 has no REBT lines
+}
+
+TEST(ProjectFile, EachVersionReadsItsOwnProtocolLines) {
+    const std::string item =
+        "ID: 1\r\nType: 1\r\nShowIndex: 3\r\nShowIndex_NCIC: 4\r\nPV_ShowIndex: 5\r\nREBT_ShowIndex: 6\r\n"
+        "HD384_ShowIndex: 7\r\nGraphString: g\r\n";
+    const struct {
+        int version;
+        int32_t de, ncic, pv, rebt, hd384;
+        const char* graph;
+    } cases[] = {
+        {2, 0, 0, 0, 0, 0, ""},   {3, 3, 0, 0, 0, 0, ""},  {4, 0, 0, 0, 0, 0, ""},   {6, 0, 0, 0, 0, 0, ""},
+        {7, 3, 0, 0, 0, 0, ""},   {8, 0, 0, 0, 6, 0, ""},  {9, 3, 0, 0, 6, 0, ""},   {10, 0, 4, 0, 0, 0, ""},
+        {13, 0, 4, 0, 0, 0, ""},  {14, 0, 4, 5, 0, 0, ""}, {15, 0, 0, 0, 0, 0, "g"}, {20, 0, 0, 0, 0, 0, ""},
+        {25, 0, 0, 0, 0, 0, "g"}, {30, 3, 0, 5, 0, 0, ""}, {31, 3, 0, 5, 0, 0, ""},  {32, 3, 0, 5, 0, 7, ""},
+        {99, 0, 0, 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Project project;
+        const ReadResult r = readProjectBytes(projectText(item, c.version), project);
+        ASSERT_TRUE(r.ok) << c.version;
+        EXPECT_EQ(r.version, c.version);
+        ASSERT_EQ(project.tree.top().childCount(), 1U) << c.version;
+        const auto& d = project.tree.top().child(0)->data();
+        EXPECT_EQ(d.ShowIndex.DE, c.de) << c.version;
+        EXPECT_EQ(d.ShowIndex.NCIC, c.ncic) << c.version;
+        EXPECT_EQ(d.ShowIndex.PV, c.pv) << c.version;
+        EXPECT_EQ(d.ShowIndex.REBT, c.rebt) << c.version;
+        EXPECT_EQ(d.ShowIndex.HD384, c.hd384) << c.version;
+        EXPECT_EQ(d.GraphString, c.graph) << c.version;
+    }
 }
 
 TEST(ProjectFile, NonNumericValuesStopReadingWithLineNumber) {
