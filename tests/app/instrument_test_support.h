@@ -1,0 +1,66 @@
+#pragma once
+// Shared by the instrument GUI tests: a serial port that opens but never answers, and the start-up
+// every Qt Test executable of the instrument part needs.
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "instrument/port.h"
+#include "text/catalogue.h"
+
+namespace kor::testing {
+
+// Opens (unless told otherwise), swallows what is written and never answers.
+class SilentPort final : public kor::instrument::Port {
+public:
+    bool opens = true;
+    // Every open: device and baud rate, in order.
+    std::vector<std::pair<std::string, int>> opened;
+    std::string written;
+
+    bool open(const std::string& device, int baudRate) override {
+        opened.emplace_back(device, baudRate);
+        open_ = opens;
+        return open_;
+    }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool write(std::string_view bytes) override {
+        if (!open_) return false;
+        written += bytes;
+        return true;
+    }
+    std::size_t bytesWaiting() override { return 0; }
+    std::string read(std::size_t) override { return {}; }
+    void purge(bool, bool) override {}
+
+private:
+    bool open_ = false;
+};
+
+// The German catalogue, as the program starts with it.
+inline bool loadGermanCatalogue() {
+    auto catalogue = std::make_shared<kor::text::Catalogue>();
+    if (!catalogue->load(std::string(KOR_BUILD_DATA_DIR) + "/Deutsch.ini")) return false;
+    kor::text::setCurrentCatalogue(std::move(catalogue));
+    return true;
+}
+
+}  // namespace kor::testing
+
+// The main() of an instrument GUI test: offscreen without a display, the built data folder, test paths.
+#define KOR_INSTRUMENT_TEST_MAIN(TestClass)                                                          \
+    int main(int argc, char* argv[]) {                                                               \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                 \
+        if (qEnvironmentVariableIsEmpty("KOR_DATA_DIR")) qputenv("KOR_DATA_DIR", KOR_BUILD_DATA_DIR); \
+        QStandardPaths::setTestModeEnabled(true);                                                    \
+        QApplication app(argc, argv);                                                                \
+        QApplication::setApplicationName(QStringLiteral("kor-software-tests"));                      \
+        TestClass test;                                                                              \
+        return QTest::qExec(&test, argc, argv);                                                      \
+    }
