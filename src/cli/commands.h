@@ -13,7 +13,6 @@ int runInfo(const Args& args);
 int runTree(const Args& args);
 int runResave(const Args& args);
 int runResults(const Args& args);
-int runResults(const Args& args);
 int runDownload(const Args& args);
 int runParse(const Args& args);
 int runSummary(const Args& args);

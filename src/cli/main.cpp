@@ -23,7 +23,6 @@ constexpr Command kCommands[] = {
     {"tree", kor::cli::runTree, "cliTreeSummary_90"},
     {"resave", kor::cli::runResave, "cliResaveSummary_90"},
     {"results", kor::cli::runResults, "cliResultsSummary_90"},
-    {"results", kor::cli::runResults, "cliResultsSummary_90"},
     {"download", kor::cli::runDownload, "cliDownloadSummary_90"},
     {"parse", kor::cli::runParse, "cliParseSummary_90"},
     {"export", kor::cli::runExport, "cliExportSummary_90"},
