@@ -1,0 +1,85 @@
+// kor-cli results: the result lines of every measurement, regenerated from its records.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+CliRun korCli(const std::string& args) {
+    const std::string command = (fs::path(KOR_BIN_DIR) / "kor-cli").string() + " " + args + " 2>/dev/null";
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A board with one measurement whose stored presentation line is stale: it must be replaced.
+fs::path writeProject() {
+    const fs::path file = fs::temp_directory_path() / ("kor_results_cli_" + std::to_string(::getpid()) + ".QTL");
+    std::ofstream out(file, std::ios::binary);
+    out << "Version: 7\r\nCodePage: 1252\r\n\r\n\r\n\r\n\r\n$InstrumentData%\r\n------\r\n\r\n"
+           "$HeaderOperator%\r\n------\r\n\r\n$HeaderInstrData%\r\n------\r\n\r\n$EndTableData%\r\n------\r\n\r\n"
+           "$ReportComments%\r\n------\r\n\r\n$StructureItems%\r\n"
+           "ID: 1\r\nPID: -1\r\nBID: -1\r\nName: UV 1\r\nType: 2\r\n----------1\r\n"
+           "ID: 2\r\nPID: 1\r\nBID: -1\r\nName: M1\r\nType: 23\r\nResText: D;12;05;09;14;35;\r\n"
+           "ResText: X#PR#L1stale\r\nFP_String: F;56;0;2;2.00;2.45;\r\n----------2\r\n";
+    return file;
+}
+
+TEST(KorCliResults, JsonGivesEachLineAsMarkupAndText) {
+    const fs::path file = writeProject();
+    const CliRun run = korCli("results --json '" + file.string() + "'");
+    fs::remove(file);
+    ASSERT_EQ(run.exitCode, 0);
+    const auto j = nlohmann::json::parse(run.out);
+    ASSERT_EQ(j["measurements"].size(), 1u);
+    const auto& m = j["measurements"][0];
+    EXPECT_EQ(m["path"], "UV 1");
+    EXPECT_EQ(m["name"], "M1");
+    const auto& lines = m["lines"];
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["markup"], "X#PD12.05.09  14:35");
+    const std::string heading = lines[1]["markup"];
+    EXPECT_EQ(heading.substr(0, 7), "X#PR#L1");
+    EXPECT_EQ(heading.substr(heading.size() - 11), "#CR#AR#K020");
+    EXPECT_EQ(lines[1]["level"], 1);
+    EXPECT_EQ(lines[2]["markup"], "X#PR#L2R: 2.45#S258");
+    EXPECT_EQ(lines[2]["kind"], "R");
+    EXPECT_EQ(lines[2]["level"], 2);
+    EXPECT_EQ(lines[3]["kind"], "L");
+}
+
+TEST(KorCliResults, TextShowsPathNameAndIndentedLines) {
+    const fs::path file = writeProject();
+    const CliRun run = korCli("results '" + file.string() + "'");
+    fs::remove(file);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "UV 1 / M1");
+    EXPECT_NE(run.out.find("\n    R: 2.45"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("stale"), std::string::npos) << run.out;
+}
+
+TEST(KorCliResults, WrongArgumentsAndMissingFiles) {
+    EXPECT_EQ(korCli("results").exitCode, 1);
+    EXPECT_EQ(korCli("results --yaml x.QTL").exitCode, 1);
+    EXPECT_EQ(korCli("results /nonexistent/dir/none.QTL").exitCode, 2);
+}
+
+}  // namespace
