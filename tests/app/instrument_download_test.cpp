@@ -1,0 +1,246 @@
+// The Download command end to end: the built kor-sim serves a QT 213 on a pseudo-terminal, the
+// program talks to it through the QSerialPort adapter and its progress window, and the download
+// opens as a new project window. Also the port dialog's search finding that instrument.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/common/data_paths.h"
+#include "app/common/prompter.h"
+#include "app/common/scripted_prompter.h"
+#include "app/instrument/com_port_dialog.h"
+#include "app/instrument/download_runner.h"
+#include "app/instrument/instrument_session.h"
+#include "app/instrument/transfer_window.h"
+#include "app/main/main_form.h"
+#include "app/project/child_form.h"
+#include "core/item_kinds.h"
+#include "instrument/clock.h"
+#include "instrument/models.h"
+#include "instrument_test_support.h"
+#include "platform/serial_port.h"
+
+using kor::app::TfrmChildForm;
+using kor::app::TfrmMainForm;
+using kor::core::Answer;
+
+namespace {
+
+// The simulated instrument: one conversation on a pseudo-terminal, then it ends.
+class SimulatedInstrument {
+public:
+    explicit SimulatedInstrument(const QString& scenario) {
+        process_.setProgram(QStringLiteral(KOR_BIN_DIR "/kor-sim"));
+        process_.setArguments({QStringLiteral("--scenario"), QStringLiteral(KOR_SOURCE_DIR "/data/sim/") + scenario,
+                               QStringLiteral("--once")});
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        if (!process_.waitForStarted(10000)) return;
+        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+        }
+        path_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~SimulatedInstrument() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+
+    // The pseudo-terminal the program opens; empty when kor-sim did not start.
+    QString path() const { return path_; }
+
+private:
+    QProcess process_;
+    QString path_;
+};
+
+int countKinds(const kor::core::Project& project, int32_t first, int32_t second) {
+    int n = 0;
+    project.tree.top().forEach([&](const kor::core::StructNode& node) {
+        n += node.data().Type == first || node.data().Type == second ? 1 : 0;
+    });
+    return n;
+}
+
+}  // namespace
+
+class InstrumentDownloadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void downloadOpensANewProjectWindow();
+    void cancelDuringTheRecordsKeepsWhatArrived();
+    void portSearchFindsTheInstrument();
+
+private:
+    std::unique_ptr<TfrmMainForm> makeWindow(const QString& device);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
+    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
+};
+
+void InstrumentDownloadTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
+    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
+    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
+}
+
+void InstrumentDownloadTest::cleanup() {
+    prompterOverride_.reset();
+    prompter_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TfrmMainForm> InstrumentDownloadTest::makeWindow(const QString& device) {
+    auto w = std::make_unique<TfrmMainForm>();
+    w->resize(1200, 800);
+    w->show();
+    // As the port dialog stores a typed device path.
+    w->settings().setValue("COMDevice", device.toStdString());
+    w->settings().setInteger("BaudRate", 5);
+    return w;
+}
+
+void InstrumentDownloadTest::downloadOpensANewProjectWindow() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = makeWindow(instrument.path());
+    QAction* button = w->action(QStringLiteral("tbnInstrDwnLoad"));
+    QVERIFY(button && button->isEnabled());
+
+    bool buttonDisabledDuringTransfer = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (w->isPortOpen() && !button->isEnabled()) buttonDisabledDuringTransfer = true;
+    });
+    watch.start(0);
+    w->action(QStringLiteral("mmInstrDwnLoad"))->trigger();
+    watch.stop();
+
+    QString messages;
+    for (const auto& m : prompter_->messages()) messages += QString::fromStdString(m.text) + "\n";
+    QVERIFY2(prompter_->messages().empty(), qPrintable(messages));
+    QCOMPARE(w->openProjectCount(), 1);
+    TfrmChildForm* form = w->activeProject();
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("DownLoad1"));
+    QVERIFY(!form->hasFile());
+    QCOMPARE(form->filePath(), QStringLiteral("DownLoad1"));
+
+    const kor::core::Project& project = form->project();
+    QCOMPARE(project.instrument.ModelName, std::string("QT 213"));
+    QCOMPARE(project.instrument.SerialNumber, std::string("21319047"));
+    const kor::core::StructNode* object = project.tree.top().child(0);
+    QVERIFY(object);
+    QCOMPARE(object->data().Name, std::string("Einfamilienhaus Huber"));
+    QCOMPARE(object->data().Type, kor::core::kind::Object);
+    QVERIFY(countKinds(project, 23, 24) > 10);
+
+    // The transfer is over: the buttons are back, the progress window has gone.
+    QVERIFY(buttonDisabledDuringTransfer);
+    QVERIFY(!w->isPortOpen());
+    QVERIFY(button->isEnabled());
+    QVERIFY(!kor::app::InstrumentSession::of(*w).progressWindow().isVisible());
+
+    // The download file lives in the user's "Results" folder until the window closes unsaved.
+    const QString file = kor::app::resultsDir() + QStringLiteral("/#DownLoad1#");
+    QVERIFY(QFileInfo::exists(file));
+    prompter_->answer(Answer::No);
+    QVERIFY(w->closeActiveProject());
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+// Cancel pressed as soon as the first record has arrived: the instrument is told to stop, the
+// user is told that the download is incomplete, and the records received are kept.
+void InstrumentDownloadTest::cancelDuringTheRecordsKeepsWhatArrived() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = makeWindow(instrument.path());
+    kor::app::TfrmTransfering& window = kor::app::InstrumentSession::of(*w).progressWindow();
+
+    bool pressed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!pressed && window.isVisible() && window.overallGauge()->value() > 0) {
+            pressed = true;
+            QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
+        }
+    });
+    watch.start(0);
+    TfrmChildForm* form = kor::app::runDownload(*w);
+    watch.stop();
+
+    QVERIFY(pressed);
+    QVERIFY(prompter_->saw(kor::text::Text("msgDLoadNotCompl_50")));
+    QVERIFY(!prompter_->saw(kor::text::Text("msgCommunFail_35")));
+    QVERIFY(form);
+    const int received = countKinds(form->project(), 23, 24);
+    QVERIFY(received >= 1);
+    QVERIFY(received < 20);
+    QVERIFY(!window.cancelled());
+    QVERIFY(!w->isPortOpen());
+    prompter_->answer(Answer::No);
+    QVERIFY(w->closeActiveProject());
+}
+
+// The search finds the instrument on the port the dialog starts from (a typed path the system does
+// not list), identifies it and selects its model; the dialog shows the model's label.
+void InstrumentDownloadTest::portSearchFindsTheInstrument() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    kor::core::MemorySettings settings;
+    settings.setValue("COMDevice", instrument.path().toStdString());
+    settings.setInteger("BaudRate", 5);
+    kor::instrument::ModelSelection selection(settings);
+    selection.SelectModel("AutoFind");
+    kor::platform::SerialPort port;
+    kor::instrument::SystemClock clock;
+    kor::app::PortDialogContext context{settings, selection, port, clock, *prompter_, [] {
+                                            return std::vector<std::string>{};
+                                        }};
+    kor::app::TfrmCOM_Port dialog(context);
+    dialog.show();
+    QCOMPARE(dialog.choice().device, instrument.path().toStdString());
+    QTest::mouseClick(dialog.autoFindButton(), Qt::LeftButton);
+
+    QCOMPARE(prompter_->messages().size(), size_t(1));
+    const QString box = QString::fromStdString(prompter_->messages().front().text);
+    QVERIFY2(box.startsWith(QString::fromStdString(kor::text::Text("rgComPort_10")) + ":  " + instrument.path()),
+             qPrintable(box));
+    QVERIFY(box.contains(QStringLiteral("115200")));
+    QCOMPARE(dialog.choice().device, instrument.path().toStdString());
+    QCOMPARE(dialog.choice().baudIndex, 5);
+    QCOMPARE(QString::fromStdString(selection.checkedKey()), QStringLiteral("QT213"));
+    QCOMPARE(dialog.modelLabel()->text(), QStringLiteral("QT 213"));
+    const QString log = dialog.log()->toPlainText();
+    QVERIFY(log.contains(QStringLiteral("MRD #13")));
+    QVERIFY(log.contains(QStringLiteral("   SER")));
+    QVERIFY(!port.isOpen());
+    // The search does not store: OK does.
+    QCOMPARE(settings.integer("BaudRate", -1), 5);
+}
+
+KOR_INSTRUMENT_TEST_MAIN(InstrumentDownloadTest)
+
+#include "instrument_download_test.moc"
