@@ -2,9 +2,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/common/product.h"
 #include "app/main/main_form.h"
+#include "app/main/wait_window.h"
+
+namespace {
+// Arguments that are switches of the program, not files to open.
+bool isSwitch(const QString& arg) { return arg == QLatin1String("debug"); }
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -21,7 +28,12 @@ int main(int argc, char* argv[]) {
     }
     window.showMaximized();
 
+    // The start-up window stays a moment over the main window without holding the user up.
+    kor::app::TfrmWait startUp(kor::app::TfrmWait::Kind::StartUp, &window);
+    startUp.showNow();
+    QTimer::singleShot(3000, &startUp, &QWidget::hide);
+
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1 && !args.at(1).isEmpty()) window.openProject(args.at(1));
+    if (args.size() > 1 && !args.at(1).isEmpty() && !isSwitch(args.at(1))) window.openProject(args.at(1));
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -25,9 +26,13 @@
 #include "app/main/languages.h"
 #include "app/main/model_table.h"
 #include "app/project/child_form.h"
+#include "app/project/installation_dialog.h"
+#include "app/project/structure_names_dialog.h"
 #include "app/project/result_table_placeholder.h"
 #include "core/item_kinds.h"
 #include "core/item_rules.h"
+#include "core/structure_names.h"
+#include "core/structure_names_file.h"
 #include "platform/qt_settings.h"
 #include "text/catalogue.h"
 #include "text/ini_file.h"
@@ -131,11 +136,34 @@ TfrmMainForm::TfrmMainForm(QWidget* parent) : QMainWindow(parent) {
     buildNumberedTexts();
     refreshMenus();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-
-    languageDialog_ = new TfrmLanguage(this);
+    createDialogs();
 }
 
-TfrmMainForm::~TfrmMainForm() = default;
+void TfrmMainForm::createDialogs() {
+    languageDialog_ = new TfrmLanguage(this);
+    // The name lists are edited by the user, so they live in the user's data folder; the copy
+    // shipped with the program is the starting point.
+    const QString names = userDataDir() + QLatin1Char('/') + QString::fromUtf8(kor::core::kStructureNamesFile.data(), static_cast<qsizetype>(kor::core::kStructureNamesFile.size()));
+    if (!QFileInfo::exists(names)) {
+        QFile::copy(programDataFile(QString::fromUtf8(kor::core::kStructureNamesFile.data(), static_cast<qsizetype>(kor::core::kStructureNamesFile.size()))), names);
+        QFile::setPermissions(names, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    structureNames_ = std::make_unique<kor::core::StructureNames>(names.toStdString(), settings());
+    structureNames_->create();
+    structNamesDialog_ = new TfrmStructNames(*structureNames_, this);
+    installationDialog_ = new TfrmInstallation(settings(), this);
+}
+
+TfrmMainForm::~TfrmMainForm() {
+    // The project windows go down with the area after this object is gone; their last signals
+    // must not reach it.
+    mdi_->disconnect(this);
+    for (const auto& w : windows_) {
+        if (!w) continue;
+        w->disconnect(this);
+        if (w->form()) w->form()->disconnect(this);
+    }
+}
 
 kor::core::Settings& TfrmMainForm::settings() { return *settings_; }
 
@@ -736,6 +764,8 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::HelpIndex: showHelp(true); break;
         case Cmd::HelpAbout: showAbout(); break;
         case Cmd::MoveItem: break;
+        case Cmd::StructName: structNamesDialog_->exec(); break;
+        case Cmd::Installation: installationDialog_->exec(); break;
         case Cmd::StructRedefAll:
             if (active) active->redefineAll();
             break;
@@ -757,8 +787,6 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::InstrSendStr:
         case Cmd::InstrData:
         case Cmd::InstrPVModul:
-        case Cmd::StructName:
-        case Cmd::Installation:
         case Cmd::ConfigOptions: notAvailable(); break;
     }
 }
@@ -823,7 +851,8 @@ TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
 }
 
 TfrmChildForm* TfrmMainForm::makeForm() {
-    ChildFormContext context{currentPrompter(), settings(), programDataDir(), {}, QString::fromStdString(language_)};
+    ChildFormContext context{currentPrompter(), settings(), programDataDir(), {}, QString::fromStdString(language_),
+                             structureNames_.get()};
     auto* form = new TfrmChildForm(context);
     form->setSaveHandler([this](TfrmChildForm& f) { return saveProject(&f); });
     return form;

@@ -21,6 +21,9 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
+namespace kor::core {
+class StructureNames;
+}
 namespace kor::platform {
 class QtSettings;
 }
@@ -28,7 +31,9 @@ class QtSettings;
 namespace kor::app {
 
 class TfrmChildForm;
+class TfrmInstallation;
 class TfrmLanguage;
+class TfrmStructNames;
 
 // The frame of one project window. Closing asks the project window first.
 class ProjectSubWindow final : public QMdiSubWindow {
@@ -71,6 +76,8 @@ public:
     const QString& reportLogoFile() const { return reportLogo_; }
     const QString& protocolLogoFile() const { return protocolLogo_; }
     kor::core::Settings& settings();
+    // The default item names shared by every project window and the Structure Names dialog.
+    kor::core::StructureNames& structureNames() { return *structureNames_; }
     // Key of the selected model ("QT213", "AutoFind") and its group.
     QString selectedModel() const;
     int modelGroup() const { return modelGroup_; }
@@ -126,6 +133,7 @@ private:
     void buildToolbars();
     void applyConfiguration();
     void buildNumberedTexts();
+    void createDialogs();
 
     QAction* makeAction(const QString& name, const QString& caption, const QString& icon = {});
     QAction* commandMenuAction(Cmd id);
@@ -161,7 +169,10 @@ private:
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<kor::platform::QtSettings> settings_;
     bool settingsUsable_ = true;
+    std::unique_ptr<kor::core::StructureNames> structureNames_;
     TfrmLanguage* languageDialog_ = nullptr;
+    TfrmStructNames* structNamesDialog_ = nullptr;
+    TfrmInstallation* installationDialog_ = nullptr;
 
     std::string language_;
     std::string languageAtExit_;

@@ -1,0 +1,600 @@
+// The main window driven as a user drives it: commands from the toolbars and menus, the
+// questions of closing and exiting answered through the program's prompter, the settings kept
+// in a private ini file per test.
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+#include "app/common/file_chooser.h"
+#include "app/common/prompter.h"
+#include "app/common/scripted_prompter.h"
+#include "app/main/commands.h"
+#include "app/main/main_form.h"
+#include "app/main/recent_files.h"
+#include "app/project/child_form.h"
+#include "core/item_kinds.h"
+#include "core/settings.h"
+#include "text/catalogue.h"
+
+using kor::app::TfrmMainForm;
+using kor::core::Answer;
+namespace kind = kor::core::kind;
+
+namespace {
+
+std::string text(const char* key) { return kor::text::Text(key); }
+
+// The settings file the window under test reads and writes.
+QSettings storedSettings(const QTemporaryDir& dir) {
+    return QSettings(dir.filePath(QStringLiteral("KOR - Software.ini")), QSettings::IniFormat);
+}
+
+// Selects the first node of the given kind (depth first) in a project window.
+bool selectKind(kor::app::TfrmChildForm& form, int32_t k) {
+    kor::core::StructNode* found = nullptr;
+    form.project().tree.top().forEach([&](kor::core::StructNode& n) {
+        if (!found && n.data().Type == k) found = &n;
+    });
+    if (!found) return false;
+    form.selectNode(found);
+    return form.selectedKind() == k;
+}
+
+int countKind(const kor::app::TfrmChildForm& form, int32_t k) {
+    int n = 0;
+    form.project().tree.top().forEach([&](const kor::core::StructNode& node) { n += node.data().Type == k ? 1 : 0; });
+    return n;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartSpeaksGermanAndFixesTheModel();
+    void configurationHidesTheOptionalCommands();
+    void everyCommandHasCaptionAndHint();
+    void commandStateFollowsTheOpenProjects();
+    void addsItemsOnlyWhereAllowed();
+    void savesAndReopensAProject();
+    void cancelledSaveQuestionKeepsEverythingOpen();
+    void exitStoresModelAndRecentFiles();
+    void recentFilesMenuOpensTheNewest();
+    void recentFilesRules();
+    void openingMissingOrCaptureFiles();
+    void languageChangeIsStoredForTheNextStart();
+    void windowListShowsTwelveProjects();
+    void moveModeReachesEveryProject();
+
+private:
+    std::unique_ptr<TfrmMainForm> makeWindow();
+    // Answers the next modal dialog from inside its event loop.
+    void whenDialogOpens(const std::function<void(QDialog&)>& act);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
+    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
+    std::unique_ptr<kor::app::ScriptedFileChooser> files_;
+    std::unique_ptr<kor::app::FileChooserOverride> filesOverride_;
+};
+
+void MainWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
+    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
+    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
+    files_ = std::make_unique<kor::app::ScriptedFileChooser>();
+    filesOverride_ = std::make_unique<kor::app::FileChooserOverride>(*files_);
+}
+
+void MainWindowTest::cleanup() {
+    filesOverride_.reset();
+    files_.reset();
+    prompterOverride_.reset();
+    prompter_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TfrmMainForm> MainWindowTest::makeWindow() {
+    auto w = std::make_unique<TfrmMainForm>();
+    w->resize(1200, 800);
+    w->show();
+    return w;
+}
+
+void MainWindowTest::whenDialogOpens(const std::function<void(QDialog&)>& act) {
+    QTimer::singleShot(0, this, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        act(*dialog);
+    });
+}
+
+void MainWindowTest::firstStartSpeaksGermanAndFixesTheModel() {
+    auto w = makeWindow();
+    QVERIFY(!w->languageError());
+    QCOMPARE(w->currentLanguage(), std::string("DEUTSCH"));
+    QCOMPARE(w->languageFile(), std::string("Deutsch.ini"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("KOR - Software  "));
+    QCOMPARE(w->selectedModel(), QStringLiteral("QT213"));
+    QCOMPARE(w->modelGroup(), 3);
+    QVERIFY(w->helpFile().endsWith(QStringLiteral("help/de/index.html")));
+    QVERIFY(!w->action(QStringLiteral("mmHelpIndex"))->isVisible());
+    QCOMPARE(QString::fromStdString(text("mmFile_15")), QStringLiteral("&Datei"));
+    QCOMPARE(w->numberedText(23), QString::fromStdString(text("text23_B")));
+    QCOMPARE(w->numberedText(5), QString::fromStdString(text("text5")));
+
+    w->settings().setValue("InstrModel", "no such model");
+    auto s = storedSettings(*dir_);
+    QCOMPARE(s.value(QStringLiteral("Language")).toString(), QStringLiteral("DEUTSCH"));
+    QCOMPARE(s.value(QStringLiteral("LangIndex")).toInt(), 1);
+    w.reset();
+    // A stored value that names no model is replaced by the fixed model at every start.
+    auto again = makeWindow();
+    QCOMPARE(again->selectedModel(), QStringLiteral("QT213"));
+    QCOMPARE(QString::fromStdString(again->settings().text("InstrModel")), QStringLiteral("QT213"));
+}
+
+void MainWindowTest::configurationHidesTheOptionalCommands() {
+    auto w = makeWindow();
+    for (const char* hidden :
+         {"mmFileDrawGraph", "mmFileShowTable", "mmFileImport", "mmFilePVAnalyse", "mmInstrPVModul", "mmInstrModelMenu",
+          "mmStructRedefAll", "mmStructAddMainProtCond", "mmConfigOptions", "mmConfigToolBarMenu", "mmStrAddDistBoard",
+          "tbnFileDrawGraph", "tbnFileShowTable", "tbnFilePVAnalyse", "tbnAddInverter", "tbnAddPanel", "tbnAddString"}) {
+        QAction* a = w->action(QString::fromLatin1(hidden));
+        QVERIFY2(a, hidden);
+        QVERIFY2(!a->isVisible(), hidden);
+    }
+    for (const char* shown : {"Installation1", "mmStrAddInverter", "mmStrAddString", "tbnAddObject", "tbnAddObject_G",
+                              "tbnStructDelIitem", "tbnStructDelIitem_G", "tbnMoveItem", "tbnInstrDwnLoad"}) {
+        QAction* a = w->action(QString::fromLatin1(shown));
+        QVERIFY2(a, shown);
+        QVERIFY2(a->isVisible(), shown);
+    }
+    for (const char* bar : {"tbStandard", "tbInstalation", "tbGeneral", "tbReport"}) QVERIFY2(w->toolbar(bar)->isVisible(), bar);
+    QVERIFY(!w->toolbar(QStringLiteral("tbInstalation_AN"))->isVisible());
+    // The add buttons carry the kind they add, the others their command tags.
+    QCOMPARE(w->action(QStringLiteral("tbnAddFuse"))->data().toInt(), int(kind::Fuse));
+    QCOMPARE(w->action(QStringLiteral("tbnAddTable_G"))->data().toInt(), int(kind::Table));
+    QCOMPARE(w->action(QStringLiteral("tbnStructNew"))->data().toInt(), 200);
+    QCOMPARE(w->action(QStringLiteral("tbnMoveItem"))->data().toInt(), 209);
+}
+
+void MainWindowTest::everyCommandHasCaptionAndHint() {
+    auto w = makeWindow();
+    // Both catalogues carry every key of the tables.
+    for (const char* file : {"Deutsch.ini", "English.ini"}) {
+        kor::text::Catalogue c;
+        QVERIFY(c.load(std::string(KOR_BUILD_DATA_DIR) + "/" + file));
+        for (const auto& spec : kor::app::kCommands) {
+            if (spec.captionKey) QVERIFY2(c.contains(spec.captionKey), spec.captionKey);
+            if (spec.hintKey) QVERIFY2(c.contains(spec.hintKey), spec.hintKey);
+        }
+        for (const auto& item : kor::app::kAddItems) {
+            QVERIFY2(c.contains(item.captionKey), item.captionKey);
+            QVERIFY2(c.contains(item.hintKey), item.hintKey);
+        }
+    }
+    // On screen: no entry or button shows the text of a missing key.
+    const QString missing = QStringLiteral("**");
+    for (QAction* a : w->findChildren<QAction*>()) {
+        const QString name = a->objectName();
+        const bool command = name.startsWith(QStringLiteral("mm")) || name.startsWith(QStringLiteral("tbn"));
+        if (a->isSeparator() || !command || name.startsWith(QStringLiteral("mmRecent")) ||
+            name.startsWith(QStringLiteral("mmWindowEntry")))
+            continue;
+        QVERIFY2(!a->text().isEmpty() && !a->text().contains(missing), qPrintable(a->objectName()));
+        if (a->objectName().startsWith(QStringLiteral("tbn")))
+            QVERIFY2(!a->toolTip().isEmpty() && !a->toolTip().contains(missing), qPrintable(a->objectName()));
+    }
+    for (QMenu* m : w->findChildren<QMenu*>()) QVERIFY2(!m->title().contains(missing), qPrintable(m->objectName()));
+    QVERIFY(w->action(QStringLiteral("mmFilePROCreate"))->text().endsWith(QStringLiteral(" ZVEH)")));
+    // Every button shows a picture.
+    for (QToolBar* bar : w->findChildren<QToolBar*>()) {
+        for (QAction* a : bar->actions()) {
+            if (!a->isSeparator()) QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+        }
+    }
+}
+
+void MainWindowTest::commandStateFollowsTheOpenProjects() {
+    auto w = makeWindow();
+    QVERIFY(!w->action(QStringLiteral("tbnFileSave"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnInstrSendStr"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("tbnInstrDwnLoad"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnMoveItem"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnAddObject"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnStructDelIitem"))->isEnabled());
+    w->refreshMenus();
+    QVERIFY(!w->action(QStringLiteral("mmFileSave"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("mmFileClose"))->isEnabled());
+    QVERIFY(!w->menu(QStringLiteral("mmStructAddIitem"))->menuAction()->isEnabled());
+
+    w->action(QStringLiteral("tbnStructNew"))->trigger();
+    QCOMPARE(w->openProjectCount(), 1);
+    QVERIFY(w->action(QStringLiteral("tbnFileSave"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("tbnInstrSendStr"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("tbnMoveItem"))->isEnabled());
+    // A new structure holds an object, so the protocol can be created.
+    QVERIFY(w->action(QStringLiteral("tbnFilePROCreate"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("mmFilePROPreview"))->isEnabled());
+    w->refreshMenus();
+    QVERIFY(w->action(QStringLiteral("mmFileSaveAs"))->isEnabled());
+    QVERIFY(w->menu(QStringLiteral("mmStructAddIitem"))->menuAction()->isEnabled());
+
+    // While a transfer holds the port, no other transfer can start.
+    w->setPortOpen(true);
+    QVERIFY(!w->action(QStringLiteral("tbnInstrDwnLoad"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnInstrSendStr"))->isEnabled());
+    w->setPortOpen(false);
+    w->selectModel(QStringLiteral("QT205"));
+    QVERIFY(!w->action(QStringLiteral("tbnInstrSendStr"))->isEnabled());
+    QCOMPARE(w->modelGroup(), 1);
+    w->selectModel(QStringLiteral("QT213"));
+    QVERIFY(w->action(QStringLiteral("tbnInstrSendStr"))->isEnabled());
+}
+
+void MainWindowTest::addsItemsOnlyWhereAllowed() {
+    auto w = makeWindow();
+    kor::app::TfrmChildForm* form = w->newStructure();
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QString::fromStdString(text("NewStructure_25")) + QStringLiteral("1"));
+    QCOMPARE(countKind(*form, kind::Object), 1);
+
+    QVERIFY(selectKind(*form, kind::Object));
+    QVERIFY(w->action(QStringLiteral("tbnAddBlock"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("tbnAddFloor_G"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnAddFuse"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("tbnStructDelIitem"))->isEnabled());
+    // A disabled button does nothing: no fuse directly under an object.
+    w->action(QStringLiteral("tbnAddFuse"))->trigger();
+    QCOMPARE(countKind(*form, kind::Fuse), 0);
+
+    w->action(QStringLiteral("tbnAddBlock"))->trigger();
+    QCOMPARE(countKind(*form, kind::Block), 1);
+    QVERIFY(selectKind(*form, kind::Block));
+    QVERIFY(w->action(QStringLiteral("mmStrAddFuse"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("mmStrAddElectr"))->isEnabled());
+    w->action(QStringLiteral("mmStrAddFuse"))->trigger();
+    w->action(QStringLiteral("tbnAddRCD"))->trigger();
+    w->action(QStringLiteral("tbnAddRoom_G"))->trigger();
+    QCOMPARE(countKind(*form, kind::Fuse), 1);
+    QCOMPARE(countKind(*form, kind::Rcd), 1);
+    QCOMPARE(countKind(*form, kind::Room), 1);
+
+    QVERIFY(selectKind(*form, kind::Fuse));
+    QVERIFY(w->action(QStringLiteral("tbnAddConnect"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnAddRoom_G"))->isEnabled());
+    w->action(QStringLiteral("tbnAddConnect"))->trigger();
+    QCOMPARE(countKind(*form, kind::Connection), 1);
+    QVERIFY(selectKind(*form, kind::Connection));
+    for (const auto& item : kor::app::kAddItems) {
+        QAction* entry = w->action(QString::fromLatin1(item.menuName));
+        QVERIFY2(!entry->isEnabled(), item.menuName);
+    }
+
+    // The top node takes objects only, and it cannot be deleted.
+    QVERIFY(selectKind(*form, kind::Top));
+    QVERIFY(w->action(QStringLiteral("tbnAddObject_G"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("tbnAddBlock"))->isEnabled());
+    w->refreshMenus();
+    QVERIFY(!w->action(QStringLiteral("mmStructDelIitem"))->isEnabled());
+    w->action(QStringLiteral("mmStrAddObject"))->trigger();
+    QCOMPARE(countKind(*form, kind::Object), 2);
+    QVERIFY(form->isModified());
+}
+
+void MainWindowTest::savesAndReopensAProject() {
+    auto w = makeWindow();
+    kor::app::TfrmChildForm* form = w->newStructure();
+    QVERIFY(selectKind(*form, kind::Object));
+    w->action(QStringLiteral("tbnAddBlock"))->trigger();
+    QVERIFY(selectKind(*form, kind::Block));
+    w->action(QStringLiteral("tbnAddFuse"))->trigger();
+    const QString path = dir_->filePath(QStringLiteral("Site.QTL"));
+
+    // A new structure has no file: Save asks for one.
+    files_->answer(path);
+    w->action(QStringLiteral("tbnFileSave"))->trigger();
+    QCOMPARE(files_->asked(), 1);
+    QVERIFY(files_->lastProposed().endsWith(QStringLiteral(".QTL")));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(form->hasFile());
+    QVERIFY(!form->isModified());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Site.QTL"));
+    QCOMPARE(w->recentFiles().paths(), QStringList{path});
+
+    // Unchanged: closing asks nothing.
+    QVERIFY(w->closeActiveProject());
+    QCOMPARE(w->openProjectCount(), 0);
+    QCOMPARE(prompter_->unexpectedQuestions(), 0);
+
+    kor::app::TfrmChildForm* reopened = w->openProject(path);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->windowTitle(), QStringLiteral("Site.QTL"));
+    QCOMPARE(countKind(*reopened, kind::Object), 1);
+    QCOMPARE(countKind(*reopened, kind::Block), 1);
+    QCOMPARE(countKind(*reopened, kind::Fuse), 1);
+    QCOMPARE(w->recentFiles().paths(), QStringList{path});
+
+    // Save of a project with a file writes there without asking.
+    QVERIFY(selectKind(*reopened, kind::Fuse));
+    w->action(QStringLiteral("tbnAddRCD"))->trigger();
+    emit w->menu(QStringLiteral("mmFile"))->aboutToShow();
+    w->action(QStringLiteral("mmFileSave"))->trigger();
+    QCOMPARE(files_->asked(), 1);
+    QVERIFY(!reopened->isModified());
+
+    // Save As with a cancelled dialog writes nothing and leaves the project as it was.
+    w->action(QStringLiteral("tbnAddRCD"))->trigger();
+    w->action(QStringLiteral("mmFileSaveAs"))->trigger();
+    QCOMPARE(files_->asked(), 2);
+    QVERIFY(reopened->isModified());
+    QCOMPARE(reopened->filePath(), path);
+}
+
+void MainWindowTest::cancelledSaveQuestionKeepsEverythingOpen() {
+    auto w = makeWindow();
+    w->newStructure();
+    w->newStructure();
+    // Exit? Yes. Save the first new structure? Cancel.
+    prompter_->answer(Answer::Yes);
+    prompter_->answer(Answer::Cancel);
+    QVERIFY(!w->close());
+    QCOMPARE(w->openProjectCount(), 2);
+    QCOMPARE(prompter_->messages().front().text, text("msgTerminate_35"));
+    QVERIFY(prompter_->saw(text("msgWantSaveFile_50")));
+    QCOMPARE(prompter_->unexpectedQuestions(), 0);
+    // Nothing was stored.
+    QVERIFY(!storedSettings(*dir_).contains(QStringLiteral("File_1")));
+
+    // Exit? No: nothing is asked about the projects.
+    prompter_->clear();
+    prompter_->answer(Answer::No);
+    QVERIFY(!w->close());
+    QCOMPARE(prompter_->messages().size(), size_t(1));
+    QCOMPARE(w->openProjectCount(), 2);
+
+    // A Save As cancelled from the save question keeps the window open too.
+    prompter_->clear();
+    prompter_->answer(Answer::Yes);
+    prompter_->answer(Answer::Yes);
+    QVERIFY(!w->close());
+    QCOMPARE(files_->asked(), 1);
+    QCOMPARE(w->openProjectCount(), 2);
+}
+
+void MainWindowTest::exitStoresModelAndRecentFiles() {
+    auto w = makeWindow();
+    w->settings().setValue("FUSE", "SICHERUNG");
+    kor::app::TfrmChildForm* form = w->newStructure();
+    const QString path = dir_->filePath(QStringLiteral("Stored.QTL"));
+    files_->answer(path);
+    QVERIFY(w->saveProject(form));
+    w->newStructure();
+    // Exit? Yes. Save the new structure? No.
+    prompter_->answer(Answer::Yes);
+    prompter_->answer(Answer::No);
+    QVERIFY(w->close());
+    QCOMPARE(w->openProjectCount(), 0);
+    QCOMPARE(prompter_->unexpectedQuestions(), 0);
+    auto s = storedSettings(*dir_);
+    QCOMPARE(s.value(QStringLiteral("File_1")).toString(), path);
+    QCOMPARE(s.value(QStringLiteral("File_2")).toString(), QString());
+    QCOMPARE(s.value(QStringLiteral("InstrModel")).toString(), QStringLiteral("QT213"));
+    // The language did not change: the default names stay.
+    QCOMPARE(s.value(QStringLiteral("FUSE")).toString(), QStringLiteral("SICHERUNG"));
+}
+
+void MainWindowTest::recentFilesMenuOpensTheNewest() {
+    QStringList paths;
+    for (const char* name : {"A.QTL", "B.QTL", "C.QTL", "D.QTL", "E.QTL"}) paths << dir_->filePath(QString::fromLatin1(name));
+    {
+        auto w = makeWindow();
+        kor::app::TfrmChildForm* form = w->newStructure();
+        for (const QString& p : paths) {
+            files_->answer(p);
+            QVERIFY(w->saveProjectAs(form));
+        }
+        prompter_->answer(Answer::Yes);
+        QVERIFY(w->close());
+    }
+    auto s = storedSettings(*dir_);
+    QCOMPARE(s.value(QStringLiteral("File_1")).toString(), paths[4]);
+    QCOMPARE(s.value(QStringLiteral("File_4")).toString(), paths[1]);
+
+    auto w = makeWindow();
+    QCOMPARE(w->recentFiles().paths(), paths.mid(1));
+    QMenu* file = w->menu(QStringLiteral("mmFile"));
+    emit file->aboutToShow();
+    QAction* first = w->action(QStringLiteral("mmRecent1"));
+    QVERIFY(first->isVisible());
+    QVERIFY(first->text().startsWith(QStringLiteral("1: ")));
+    QVERIFY(first->text().endsWith(QStringLiteral("E.QTL")));
+    first->trigger();
+    QCOMPARE(w->openProjectCount(), 1);
+    QCOMPARE(w->activeProject()->filePath(), paths[4]);
+}
+
+void MainWindowTest::recentFilesRules() {
+    using kor::app::RecentFiles;
+    QCOMPARE(RecentFiles::shortened(QStringLiteral("C:\\Projects\\Site\\Board1.QTL")), QStringLiteral("...\\Site\\Board1.QTL"));
+    QCOMPARE(RecentFiles::shortened(QStringLiteral("C:\\Board1.QTL")), QStringLiteral("C:\\Board1.QTL"));
+    QCOMPARE(RecentFiles::shortened(QStringLiteral("C:\\VeryLongFileNameOfAProject.QTL")),
+             QStringLiteral("...\\VeryLongFileNameOfAProject.QTL"));
+    QCOMPARE(RecentFiles::shortened(QStringLiteral("Hauptverteiler-Neubau.QTL")), QStringLiteral("Hauptverteiler-Neubau.QTL"));
+    QCOMPARE(RecentFiles::shortened(QStringLiteral("/home/anna/projects/site/Board1.QTL")),
+             QStringLiteral(".../site/Board1.QTL"));
+
+    RecentFiles r;
+    r.add(QStringLiteral("A"));
+    r.add(QStringLiteral("B"));
+    r.add(QStringLiteral("A"));
+    QCOMPARE(r.paths(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    for (const char* p : {"C", "D", "E"}) r.add(QString::fromLatin1(p));
+    // A is no longer among the last four, so it comes back as the newest.
+    r.add(QStringLiteral("A"));
+    QCOMPARE(r.entry(1), QStringLiteral("A"));
+    QCOMPARE(r.shownCount(), 4);
+
+    kor::core::MemorySettings s;
+    RecentFiles empty;
+    empty.store(s);
+    QVERIFY(!s.value("File_1"));
+    RecentFiles two;
+    two.add(QStringLiteral("X"));
+    two.add(QStringLiteral("Y"));
+    s.setValue("File_4", "old");
+    two.store(s);
+    QCOMPARE(s.text("File_1"), std::string("Y"));
+    QCOMPARE(s.text("File_2"), std::string("X"));
+    QCOMPARE(s.text("File_4"), std::string());
+    RecentFiles loaded;
+    loaded.load(s);
+    QCOMPARE(loaded.paths(), (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
+}
+
+void MainWindowTest::openingMissingOrCaptureFiles() {
+    auto w = makeWindow();
+    QVERIFY(!w->openProject(dir_->filePath(QStringLiteral("missing.QTL"))));
+    QVERIFY(prompter_->saw(text("msgFileNotExist_35")));
+    QVERIFY(w->recentFiles().paths().isEmpty());
+
+    const QString capture = dir_->filePath(QStringLiteral("capture.qpu"));
+    QFile f(capture);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    prompter_->clear();
+    QVERIFY(!w->openProject(capture));
+    QCOMPARE(w->openProjectCount(), 0);
+    QVERIFY(!prompter_->saw(text("msgFileNotExist_35")));
+
+    // A file that cannot be read: reported, and still remembered as recent.
+    const QString broken = dir_->filePath(QStringLiteral("broken.QTL"));
+    QVERIFY(QDir().mkpath(broken));
+    prompter_->clear();
+    QVERIFY(!w->openProject(broken));
+    QCOMPARE(w->openProjectCount(), 0);
+    QVERIFY(prompter_->saw(text("msgOpenFailed_35")));
+    QCOMPARE(w->recentFiles().paths(), QStringList{broken});
+}
+
+void MainWindowTest::languageChangeIsStoredForTheNextStart() {
+    {
+        auto w = makeWindow();
+        w->settings().setValue("FUSE", "SICHERUNG");
+        whenDialogOpens([](QDialog& d) {
+            auto* english = d.findChild<QRadioButton*>(QStringLiteral("rbLang0"));
+            QVERIFY(english);
+            QCOMPARE(english->text(), QStringLiteral("English"));
+            QVERIFY(d.findChild<QRadioButton*>(QStringLiteral("rbLang1"))->isChecked());
+            english->setChecked(true);
+            d.accept();
+        });
+        w->action(QStringLiteral("mmConfigLanguage"))->trigger();
+        QVERIFY(prompter_->saw(text("msgChangeLanguage_70")));
+        QCOMPARE(w->languageAtExit(), std::string("ENGLISH"));
+        // The running program keeps its language.
+        QCOMPARE(w->currentLanguage(), std::string("DEUTSCH"));
+        QCOMPARE(w->menu(QStringLiteral("mmFile"))->title(), QStringLiteral("&Datei"));
+        auto s = storedSettings(*dir_);
+        QCOMPARE(s.value(QStringLiteral("Language")).toString(), QStringLiteral("ENGLISH"));
+        QCOMPARE(s.value(QStringLiteral("LangIndex")).toInt(), 0);
+
+        prompter_->answer(Answer::Yes);
+        QVERIFY(w->close());
+    }
+    // The default item names were German texts: they are cleared.
+    QCOMPARE(storedSettings(*dir_).value(QStringLiteral("FUSE")).toString(), QString());
+    auto w = makeWindow();
+    QCOMPARE(w->currentLanguage(), std::string("ENGLISH"));
+    QCOMPARE(w->menu(QStringLiteral("mmFile"))->title(), QStringLiteral("&File"));
+    QVERIFY(w->action(QStringLiteral("mmHelpIndex"))->isVisible());
+
+    // Choosing the language already in force stores and says nothing.
+    prompter_->clear();
+    whenDialogOpens([](QDialog& d) { d.accept(); });
+    w->action(QStringLiteral("mmConfigLanguage"))->trigger();
+    QVERIFY(prompter_->messages().empty());
+    QCOMPARE(w->languageAtExit(), std::string("ENGLISH"));
+    kor::text::setCurrentCatalogue(nullptr);
+}
+
+void MainWindowTest::windowListShowsTwelveProjects() {
+    auto w = makeWindow();
+    for (int i = 0; i < 13; ++i) w->newStructure();
+    QCOMPARE(w->openProjectCount(), 13);
+    QMenu* window = w->menu(QStringLiteral("mmWindow"));
+    emit window->aboutToShow();
+    int shown = 0;
+    int checked = 0;
+    for (QAction* a : window->actions()) {
+        if (!a->objectName().startsWith(QStringLiteral("mmWindowEntry")) || !a->isVisible()) continue;
+        ++shown;
+        if (a->isChecked()) {
+            ++checked;
+            QCOMPARE(a->text(), w->activeProject()->windowTitle());
+        }
+    }
+    QCOMPARE(shown, 12);
+    QCOMPARE(checked, 1);
+    // Choosing an entry brings that project to the front.
+    QAction* last = w->action(QStringLiteral("mmWindowEntry12"));
+    const QString title = last->text();
+    last->trigger();
+    QCOMPARE(w->activeProject()->windowTitle(), title);
+}
+
+void MainWindowTest::moveModeReachesEveryProject() {
+    auto w = makeWindow();
+    kor::app::TfrmChildForm* first = w->newStructure();
+    QAction* move = w->action(QStringLiteral("tbnMoveItem"));
+    move->trigger();
+    QVERIFY(move->isChecked());
+    QVERIFY(first->moveMode());
+    kor::app::TfrmChildForm* second = w->newStructure();
+    QVERIFY(second->moveMode());
+    move->trigger();
+    QVERIFY(!first->moveMode() && !second->moveMode());
+    move->trigger();
+    // With the last project closed the button is released.
+    prompter_->answer(Answer::No);
+    prompter_->answer(Answer::No);
+    QVERIFY(w->closeActiveProject());
+    QVERIFY(w->closeActiveProject());
+    QCOMPARE(w->openProjectCount(), 0);
+    QVERIFY(!move->isChecked());
+    QVERIFY(!move->isEnabled());
+}
+
+int main(int argc, char* argv[]) {
+    // Without a display the widgets still run, on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("KOR_DATA_DIR")) qputenv("KOR_DATA_DIR", KOR_BUILD_DATA_DIR);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kor-software-tests"));
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
