@@ -1,9 +1,8 @@
 // kor-cli parse [--protver N] [--variant NAME] [--json] RECORD: one function record taken apart.
 #include <charconv>
 #include <iostream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "cli_common.h"
 #include "commands.h"
@@ -24,9 +23,15 @@ nlohmann::ordered_json membersJson(const std::vector<results::MemberView>& membe
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& m : members) {
         switch (m.kind) {
-            case results::MemberView::Kind::Number: out[m.name] = m.number; break;
-            case results::MemberView::Kind::Text: out[m.name] = m.value; break;
-            case results::MemberView::Kind::Value: out[m.name] = {{"value", m.value}, {"unit", m.unit}}; break;
+            case results::MemberView::Kind::Number:
+                out[m.name] = m.number;
+                break;
+            case results::MemberView::Kind::Text:
+                out[m.name] = m.value;
+                break;
+            case results::MemberView::Kind::Value:
+                out[m.name] = {{"value", m.value}, {"unit", m.unit}};
+                break;
         }
     }
     return out;
@@ -64,9 +69,9 @@ int runParse(const Args& args) {
     const std::string recordName(results::RecordNameForCode(data.FunctionCode));
     if (json) {
         const nlohmann::ordered_json out = {{"code", data.FunctionCode},
-                                    {"record", recordName},
-                                    {"newFunction", data.NewFunctionFound},
-                                    {"members", membersJson(members)}};
+                                            {"record", recordName},
+                                            {"newFunction", data.NewFunctionFound},
+                                            {"members", membersJson(members)}};
         std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
         return kExitOk;
     }
@@ -74,9 +79,15 @@ int runParse(const Args& args) {
     for (const auto& m : members) {
         std::cout << "  " << m.name << ": ";
         switch (m.kind) {
-            case results::MemberView::Kind::Number: std::cout << m.number; break;
-            case results::MemberView::Kind::Text: std::cout << m.value; break;
-            case results::MemberView::Kind::Value: std::cout << m.value << " " << m.unit; break;
+            case results::MemberView::Kind::Number:
+                std::cout << m.number;
+                break;
+            case results::MemberView::Kind::Text:
+                std::cout << m.value;
+                break;
+            case results::MemberView::Kind::Value:
+                std::cout << m.value << " " << m.unit;
+                break;
         }
         std::cout << "\n";
     }

@@ -99,8 +99,12 @@ struct FieldRule {
     constexpr explicit FieldRule(int field) : first(static_cast<uint16_t>(field)), last(static_cast<uint16_t>(field)) {}
     constexpr FieldRule(int from, int to) : first(static_cast<uint16_t>(from)), last(static_cast<uint16_t>(to)) {}
 
-    constexpr FieldRule on(uint64_t mask) const { return with([&](FieldRule& r) { r.subMask = mask; }); }
-    constexpr FieldRule only(When condition) const { return with([&](FieldRule& r) { r.when = condition; }); }
+    constexpr FieldRule on(uint64_t mask) const {
+        return with([&](FieldRule& r) { r.subMask = mask; });
+    }
+    constexpr FieldRule only(When condition) const {
+        return with([&](FieldRule& r) { r.when = condition; });
+    }
 
     constexpr FieldRule store(TResultValue R::*m) const { return value(Rule::Store, m); }
     constexpr FieldRule split(TResultValue R::*m) const { return value(Rule::Split, m); }
@@ -132,7 +136,9 @@ struct FieldRule {
             r.intMember = m;
         });
     }
-    constexpr FieldRule flag() const { return with([](FieldRule& r) { r.rule = Rule::Flag; }); }
+    constexpr FieldRule flag() const {
+        return with([](FieldRule& r) { r.rule = Rule::Flag; });
+    }
     constexpr FieldRule special(SpecialFn<R> f) const {
         return with([&](FieldRule& r) {
             r.rule = Rule::Special;
@@ -183,12 +189,15 @@ constexpr int byMode(const R& r) {
 // ---------------------------------------------------------------------------------------------
 // Applying a layout
 
-inline bool isOmbrix(const FieldInput& in) { return in.variant == "OMBRIX"; }
+inline bool isOmbrix(const FieldInput& in) {
+    return in.variant == "OMBRIX";
+}
 
 template <class R>
 bool holds(When when, const R& r, const FieldInput& in) {
     switch (when) {
-        case When::Always: return true;
+        case When::Always:
+            return true;
         case When::SystemIs2:
         case When::SystemNot2:
             if constexpr (requires { r.System; }) {
@@ -196,10 +205,14 @@ bool holds(When when, const R& r, const FieldInput& in) {
             } else {
                 return false;
             }
-        case When::Ombrix: return isOmbrix(in);
-        case When::NotOmbrix: return !isOmbrix(in);
-        case When::ProtVer1: return in.protVer <= 1;
-        case When::ProtVerAbove1: return in.protVer > 1;
+        case When::Ombrix:
+            return isOmbrix(in);
+        case When::NotOmbrix:
+            return !isOmbrix(in);
+        case When::ProtVer1:
+            return in.protVer <= 1;
+        case When::ProtVerAbove1:
+            return in.protVer > 1;
     }
     return false;
 }
@@ -222,11 +235,21 @@ inline bool parseInt(std::string_view text, int& out) {
 template <class R>
 void applyRule(const FieldRule<R>& rule, R& r, TResultsData& data, const FieldInput& in) {
     switch (rule.rule) {
-        case Rule::Store: StoreValue(r.*rule.valueMember, in.text); break;
-        case Rule::Split: StoreSplitValue(r.*rule.valueMember, in.text); break;
-        case Rule::Dash: StoreValue(r.*rule.valueMember, ApplyDash(in.text)); break;
-        case Rule::SplitDash: StoreSplitValue(r.*rule.valueMember, ApplyDash(in.text)); break;
-        case Rule::Text: (r.*rule.textMember).assign(in.text); break;
+        case Rule::Store:
+            StoreValue(r.*rule.valueMember, in.text);
+            break;
+        case Rule::Split:
+            StoreSplitValue(r.*rule.valueMember, in.text);
+            break;
+        case Rule::Dash:
+            StoreValue(r.*rule.valueMember, ApplyDash(in.text));
+            break;
+        case Rule::SplitDash:
+            StoreSplitValue(r.*rule.valueMember, ApplyDash(in.text));
+            break;
+        case Rule::Text:
+            (r.*rule.textMember).assign(in.text);
+            break;
         case Rule::Enum: {
             const EnumEntry* e = findEntry(rule.map, in.text);
             if (e == nullptr) {
@@ -249,8 +272,12 @@ void applyRule(const FieldRule<R>& rule, R& r, TResultsData& data, const FieldIn
             }
             break;
         }
-        case Rule::Flag: data.NewFunctionFound = true; break;
-        case Rule::Special: rule.fn(r, data, in); break;
+        case Rule::Flag:
+            data.NewFunctionFound = true;
+            break;
+        case Rule::Special:
+            rule.fn(r, data, in);
+            break;
     }
 }
 

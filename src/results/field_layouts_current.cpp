@@ -15,12 +15,14 @@ namespace code40 {
 using R = TFunct_RPE;
 using F = FieldRule<R>;
 constexpr EnumEntry kMode[] = {{"1", 0}, {"2", 1}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::Mode, kMode),
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).store(&R::Lim),
     F(6).store(&R::R),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code40
 
@@ -28,6 +30,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace code41 {
 using R = TFunct_VARISTOR;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).store(&R::LoLim),
@@ -36,6 +39,7 @@ constexpr F kRows[] = {
     F(8).store(&R::Uac),
     F(9).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code41
 
@@ -43,6 +47,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace code42 {
 using R = TFunct_Zs;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).store(&R::Idn),
@@ -51,6 +56,7 @@ constexpr F kRows[] = {
     F(8).store(&R::Zs),
     F(9).store(&R::Uc),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code42
 
@@ -59,6 +65,7 @@ namespace code51 {
 using R = TFunct_VOLT;
 using F = FieldRule<R>;
 constexpr EnumEntry kPhaseMode[] = {{"0", 0}, {"1", 1}, {"2", 2}};
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).enumerate(&R::System, kSystem),
@@ -72,6 +79,7 @@ constexpr F kRows[] = {
     F(9).only(When::SystemNot2).dash(&R::Unpe),
     F(10).store(&R::f),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code51
 
@@ -79,12 +87,13 @@ constexpr Layout<R> kLayout{kRows};
 namespace code52 {
 using R = TFunct_ZLINE;
 using F = FieldRule<R>;
-constexpr EnumEntry kSub[] = {{"0", 0},  {"1", 17}, {"2", 0},   {"3", 0},   {"4", 0},   {"5", 0},   {"6", 0},
-                              {"7", 0},  {"8", 0},  {"9", 0},   {"10", 3},  {"11", 4},  {"12", 5},  {"13", 6},
-                              {"14", 7}, {"15", 8}, {"16", 10}, {"17", 11}, {"18", 12}, {"19", 13}, {"20", 14},
-                              {"21", 15}};
+constexpr EnumEntry kSub[] = {{"0", 0},   {"1", 17},  {"2", 0},   {"3", 0},  {"4", 0},   {"5", 0},
+                              {"6", 0},   {"7", 0},   {"8", 0},   {"9", 0},  {"10", 3},  {"11", 4},
+                              {"12", 5},  {"13", 6},  {"14", 7},  {"15", 8}, {"16", 10}, {"17", 11},
+                              {"18", 12}, {"19", 13}, {"20", 14}, {"21", 15}};
 constexpr uint64_t kVoltageDrop = subRange(10, 15) | subs({17});
 constexpr uint64_t kImpedance = subs({0}) | subRange(3, 8);
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -102,6 +111,7 @@ constexpr F kRows[] = {
     F(12).on(kImpedance).split(&R::Isc076),
     F(13).on(kImpedance).split(&R::Isc115),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code52
 
@@ -109,10 +119,10 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace code53 {
 using R = TFunct_ZLOOP;
 using F = FieldRule<R>;
-constexpr EnumEntry kSub[] = {{"1", 3},  {"2", 4},  {"10", 6}, {"11", 7},
-                              {"12", 8}, {"13", 9}, {"14", 10}, {"15", 11}};
+constexpr EnumEntry kSub[] = {{"1", 3}, {"2", 4}, {"10", 6}, {"11", 7}, {"12", 8}, {"13", 9}, {"14", 10}, {"15", 11}};
 constexpr uint64_t kPlain = subs({3, 4}) | subRange(6, 11);
 constexpr uint64_t kRcdVariants = ~kPlain;  // two loop readings, Z1/Isc1 and Z2/Isc2
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -130,6 +140,7 @@ constexpr F kRows[] = {
     F(11).on(kRcdVariants).split(&R::Z2),
     F(12).on(kRcdVariants).split(&R::Isc2),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code53
 
@@ -142,6 +153,7 @@ constexpr EnumEntry kSub[] = {{"0", 0},   {"1", 10},  {"2", 11},  {"3", 12},  {"
                               {"12", 18}, {"13", 19}, {"14", 20}, {"15", 21}, {"16", 22}, {"17", 23}};
 constexpr uint64_t kRln = subs({0, 11, 24, 25, 26});
 constexpr uint64_t kR = subRange(14, 23);
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -162,6 +174,7 @@ constexpr F kRows[] = {
     F(10).store(&R::DAR),
     F(11).store(&R::R60),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code55
 
@@ -170,6 +183,7 @@ namespace code56 {
 using R = TFunct_CONT;
 using F = FieldRule<R>;
 constexpr EnumEntry kSub[] = {{"0", 0}, {"1", 1}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -178,6 +192,7 @@ constexpr F kRows[] = {
     F(7).on(subs({1})).store(&R::Rplus),
     F(8).on(subs({1})).store(&R::Rminus),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code56
 
@@ -189,6 +204,7 @@ constexpr EnumEntry kSub[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}};
 constexpr uint64_t kResistance = subs({0, 1, 2, 4});
 constexpr uint64_t kSpecific = subs({3});  // specific earth resistance (rho)
 constexpr uint64_t kWithProbes = subs({0, 1, 3, 4});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -199,6 +215,7 @@ constexpr F kRows[] = {
     F(8).on(kWithProbes).split(&R::Rc),
     F(9).on(kWithProbes).split(&R::Rp),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code57
 
@@ -207,6 +224,7 @@ namespace code58 {
 using R = TFunct_CURRENT;
 using F = FieldRule<R>;
 constexpr EnumEntry kSub[] = {{"0", 0}, {"4", 1}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -215,6 +233,7 @@ constexpr F kRows[] = {
     F(5).on(subs({1})).split(&R::I1),  // clamps C1 and C2
     F(6).on(subs({1})).split(&R::I2),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code58
 
@@ -223,6 +242,7 @@ namespace code61 {
 using R = TFunct_RING;
 using F = FieldRule<R>;
 constexpr EnumEntry kSub[] = {{"2", 3}, {"3", 4}, {"4", 5}, {"7", 6}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -234,6 +254,7 @@ constexpr F kRows[] = {
     F(7).store(&R::Rplus),
     F(8).store(&R::Rminus),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code61
 
@@ -242,6 +263,7 @@ namespace code62 {
 using R = TFunct_CONTAT;
 using F = FieldRule<R>;
 constexpr EnumEntry kSub[] = {{"5", 3}, {"6", 4}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -251,6 +273,7 @@ constexpr F kRows[] = {
     F(7).store(&R::Rplus),
     F(8).store(&R::Rminus),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code62
 
@@ -258,6 +281,7 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace code63 {
 using R = TFunct_RING;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).store(&R::r1),
@@ -268,6 +292,7 @@ constexpr F kRows[] = {
     F(10).store(&R::R1RN),
     F(11).store(&R::R1R2),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code63
 
@@ -276,6 +301,7 @@ namespace code64 {
 using R = TFunct_SOCKET;
 using F = FieldRule<R>;
 constexpr EnumEntry kSwitch[] = {{"0", 2}, {"1", 0}, {"2", 1}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::Switch, kSwitch),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -285,6 +311,7 @@ constexpr F kRows[] = {
     F(8).store(&R::Rnpe),
     F(9).store(&R::Rpe),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code64
 
@@ -292,12 +319,14 @@ constexpr Layout<R> kLayout{kRows};
 namespace code68 {
 using R = TFunct_ISFL;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).store(&R::Lim),
     F(6).split(&R::Isc1),
     F(7).split(&R::Isc2),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code68
 
@@ -306,7 +335,10 @@ namespace code69 {
 using R = TFunct_IMD;
 using F = FieldRule<R>;
 constexpr EnumEntry kLimKind[] = {{"0", 0}, {"1", 2}, {"2", 1}};
-constexpr int byLimKind(const R& r) { return r.LimKind; }
+constexpr int byLimKind(const R& r) {
+    return r.LimKind;
+}
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).enumerate(&R::LimKind, kLimKind),
@@ -317,10 +349,12 @@ constexpr F kRows[] = {
     F(9).split(&R::R2),
     F(10).split(&R::I2),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &byLimKind};
 }  // namespace code69
 
 // ---- 71, 72: contact voltage, step voltage -----------------------------------------------------
+// clang-format off
 template <class R>
 constexpr std::array<FieldRule<R>, 8> contactVoltageRows() {
     using F = FieldRule<R>;
@@ -335,6 +369,7 @@ constexpr std::array<FieldRule<R>, 8> contactVoltageRows() {
         F(12).store(&R::Um),
     };
 }
+// clang-format on
 namespace code71 {
 using R = TFunct_CONTVOLT;
 constexpr auto kRows = contactVoltageRows<R>();
@@ -353,6 +388,7 @@ using F = FieldRule<R>;
 constexpr EnumEntry kSub[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}};
 constexpr uint64_t kResistance = subs({0, 1, 2, 4});
 constexpr uint64_t kSpecific = subs({3});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -363,6 +399,7 @@ constexpr F kRows[] = {
     F(8).split(&R::Rc),
     F(9).split(&R::Rp),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code73
 
@@ -373,6 +410,7 @@ using F = FieldRule<R>;
 constexpr EnumEntry kMode[] = {{"0", 0}, {"1", 1}, {"2", 4}, {"3", 3}, {"4", 2}};
 constexpr uint64_t kModes1to4 = subRange(1, 4);
 constexpr uint64_t kMode0 = subs({0});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::Mode, kMode),
     F(4).enumerate(&R::Status, kStatusMicro),
@@ -395,6 +433,7 @@ constexpr F kRows[] = {
     F(10, kAll).on(kModes1to4).flag(),
     F(19, kAll).on(kMode0).flag(),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &byMode<R>};
 }  // namespace code80
 
@@ -402,36 +441,80 @@ constexpr Layout<R> kLayout{kRows, &byMode<R>};
 namespace code81 {
 using R = TFunct_VOLT_MICRO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusMicro),
     F(5).store(&R::U),
     F(6).store(&R::f),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code81
 
 }  // namespace
 
-void fieldsRpe40(TResultsData& d, const FieldInput& in) { handleField<code40::R, code40::kLayout>(d, in); }
-void fieldsVaristor41(TResultsData& d, const FieldInput& in) { handleField<code41::R, code41::kLayout>(d, in); }
-void fieldsZs42(TResultsData& d, const FieldInput& in) { handleField<code42::R, code42::kLayout>(d, in); }
-void fieldsVolt51(TResultsData& d, const FieldInput& in) { handleField<code51::R, code51::kLayout>(d, in); }
-void fieldsZline52(TResultsData& d, const FieldInput& in) { handleField<code52::R, code52::kLayout>(d, in); }
-void fieldsZloop53(TResultsData& d, const FieldInput& in) { handleField<code53::R, code53::kLayout>(d, in); }
-void fieldsIso55(TResultsData& d, const FieldInput& in) { handleField<code55::R, code55::kLayout>(d, in); }
-void fieldsCont56(TResultsData& d, const FieldInput& in) { handleField<code56::R, code56::kLayout>(d, in); }
-void fieldsEarth57(TResultsData& d, const FieldInput& in) { handleField<code57::R, code57::kLayout>(d, in); }
-void fieldsCurrent58(TResultsData& d, const FieldInput& in) { handleField<code58::R, code58::kLayout>(d, in); }
-void fieldsRing61(TResultsData& d, const FieldInput& in) { handleField<code61::R, code61::kLayout>(d, in); }
-void fieldsContat62(TResultsData& d, const FieldInput& in) { handleField<code62::R, code62::kLayout>(d, in); }
-void fieldsRing63(TResultsData& d, const FieldInput& in) { handleField<code63::R, code63::kLayout>(d, in); }
-void fieldsSocket64(TResultsData& d, const FieldInput& in) { handleField<code64::R, code64::kLayout>(d, in); }
-void fieldsIsfl68(TResultsData& d, const FieldInput& in) { handleField<code68::R, code68::kLayout>(d, in); }
-void fieldsImd69(TResultsData& d, const FieldInput& in) { handleField<code69::R, code69::kLayout>(d, in); }
-void fieldsContVolt71(TResultsData& d, const FieldInput& in) { handleField<code71::R, code71::kLayout>(d, in); }
-void fieldsStepVolt72(TResultsData& d, const FieldInput& in) { handleField<code72::R, code72::kLayout>(d, in); }
-void fieldsEarth73(TResultsData& d, const FieldInput& in) { handleField<code73::R, code73::kLayout>(d, in); }
-void fieldsResMicro80(TResultsData& d, const FieldInput& in) { handleField<code80::R, code80::kLayout>(d, in); }
-void fieldsVoltMicro81(TResultsData& d, const FieldInput& in) { handleField<code81::R, code81::kLayout>(d, in); }
+void fieldsRpe40(TResultsData& d, const FieldInput& in) {
+    handleField<code40::R, code40::kLayout>(d, in);
+}
+void fieldsVaristor41(TResultsData& d, const FieldInput& in) {
+    handleField<code41::R, code41::kLayout>(d, in);
+}
+void fieldsZs42(TResultsData& d, const FieldInput& in) {
+    handleField<code42::R, code42::kLayout>(d, in);
+}
+void fieldsVolt51(TResultsData& d, const FieldInput& in) {
+    handleField<code51::R, code51::kLayout>(d, in);
+}
+void fieldsZline52(TResultsData& d, const FieldInput& in) {
+    handleField<code52::R, code52::kLayout>(d, in);
+}
+void fieldsZloop53(TResultsData& d, const FieldInput& in) {
+    handleField<code53::R, code53::kLayout>(d, in);
+}
+void fieldsIso55(TResultsData& d, const FieldInput& in) {
+    handleField<code55::R, code55::kLayout>(d, in);
+}
+void fieldsCont56(TResultsData& d, const FieldInput& in) {
+    handleField<code56::R, code56::kLayout>(d, in);
+}
+void fieldsEarth57(TResultsData& d, const FieldInput& in) {
+    handleField<code57::R, code57::kLayout>(d, in);
+}
+void fieldsCurrent58(TResultsData& d, const FieldInput& in) {
+    handleField<code58::R, code58::kLayout>(d, in);
+}
+void fieldsRing61(TResultsData& d, const FieldInput& in) {
+    handleField<code61::R, code61::kLayout>(d, in);
+}
+void fieldsContat62(TResultsData& d, const FieldInput& in) {
+    handleField<code62::R, code62::kLayout>(d, in);
+}
+void fieldsRing63(TResultsData& d, const FieldInput& in) {
+    handleField<code63::R, code63::kLayout>(d, in);
+}
+void fieldsSocket64(TResultsData& d, const FieldInput& in) {
+    handleField<code64::R, code64::kLayout>(d, in);
+}
+void fieldsIsfl68(TResultsData& d, const FieldInput& in) {
+    handleField<code68::R, code68::kLayout>(d, in);
+}
+void fieldsImd69(TResultsData& d, const FieldInput& in) {
+    handleField<code69::R, code69::kLayout>(d, in);
+}
+void fieldsContVolt71(TResultsData& d, const FieldInput& in) {
+    handleField<code71::R, code71::kLayout>(d, in);
+}
+void fieldsStepVolt72(TResultsData& d, const FieldInput& in) {
+    handleField<code72::R, code72::kLayout>(d, in);
+}
+void fieldsEarth73(TResultsData& d, const FieldInput& in) {
+    handleField<code73::R, code73::kLayout>(d, in);
+}
+void fieldsResMicro80(TResultsData& d, const FieldInput& in) {
+    handleField<code80::R, code80::kLayout>(d, in);
+}
+void fieldsVoltMicro81(TResultsData& d, const FieldInput& in) {
+    handleField<code81::R, code81::kLayout>(d, in);
+}
 
 }  // namespace kor::results::detail

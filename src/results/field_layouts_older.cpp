@@ -17,8 +17,7 @@ namespace {
 // of field 5 in place.
 constexpr EnumEntry kSystemRepeat[] = {{"0", kKeep}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"255", kKeep}};
 // Ring status: "255" is the older "not evaluated".
-constexpr EnumEntry kStatusRing[] = {{"0", 0}, {"1", 1}, {"2", 2},   {"3", 3},
-                                     {"4", 4}, {"5", 5}, {"6", 6}, {"255", 3}};
+constexpr EnumEntry kStatusRing[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"255", 3}};
 constexpr EnumEntry kZeroToTwo[] = {{"0", 0}, {"1", 1}, {"2", 2}};
 constexpr EnumEntry kZeroToThree[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}};
 constexpr EnumEntry kZeroToFour[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}};
@@ -34,6 +33,7 @@ constexpr EnumEntry kIsoSub[] = {{"0", 0},   {"1", 10},  {"2", 11},  {"3", 12}, 
 namespace volt {
 using R = TFunct_VOLT;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).enumerate(&R::System, kSystem),
@@ -47,6 +47,7 @@ constexpr F kRows[] = {
     F(10).only(When::SystemNot2).dash(&R::Unpe),
     F(11).store(&R::f),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace volt
 
@@ -58,6 +59,7 @@ using R = TFunct_ISO;
 using F = FieldRule<R>;
 constexpr uint64_t kRln = subs({0, 11, 24, 25, 26});
 constexpr uint64_t kR = subRange(14, 23);
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::Uiso),
@@ -75,6 +77,7 @@ constexpr F kRows[] = {
     F(11).on(subs({13})).store(&R::UmRnpe),
     F(11).on(kR).store(&R::UmR),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace iso
 
@@ -89,6 +92,7 @@ using R = TFunct_CONT;
 using F = FieldRule<R>;
 constexpr uint64_t kWithR = subs({0, 1, 2, 3, 5});
 constexpr uint64_t kReversal = subs({1, 2, 3, 5});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kZeroToFive),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -110,6 +114,7 @@ constexpr F kRows[] = {
     F(11).on(subs({5})).store(&R::R5),
     F(12).on(subs({5})).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace cont
 
@@ -119,11 +124,12 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace zline {
 using R = TFunct_ZLINE;
 using F = FieldRule<R>;
-constexpr EnumEntry kSub[] = {{"0", 0},  {"1", 1},  {"2", 2},   {"3", 17}, {"98", 9}, {"99", 16},
+constexpr EnumEntry kSub[] = {{"0", 0},  {"1", 1},  {"2", 2},  {"3", 17}, {"98", 9}, {"99", 16},
                               {"10", 3}, {"11", 4}, {"12", 5}, {"13", 6}, {"14", 7}, {"15", 8}};
 constexpr uint64_t kFuseTable = subs({9, 16});
 constexpr uint64_t kOthers = ~kFuseTable;
 constexpr uint64_t kVoltageDrop = subs({17});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -147,6 +153,7 @@ constexpr F kRows[] = {
     F(13).on(kOthers).enumerate(&R::System, kSystem),
     F(14).on(kOthers).number(&R::RefFlag),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace zline
 
@@ -156,12 +163,13 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace zloop {
 using R = TFunct_ZLOOP;
 using F = FieldRule<R>;
-constexpr EnumEntry kSub[] = {{"0", 0},  {"1", 2},  {"2", 1},  {"3", 2},  {"5", 5},  {"9", 12},
+constexpr EnumEntry kSub[] = {{"0", 0},  {"1", 2},  {"2", 1},  {"3", 2},  {"5", 5},   {"9", 12},
                               {"10", 6}, {"11", 7}, {"12", 8}, {"13", 9}, {"14", 10}, {"15", 11}};
 constexpr uint64_t kRcdTest = subs({12});
 constexpr uint64_t kFuse = ~kRcdTest;
 constexpr uint64_t kTwoReadings = subs({1, 12});
 constexpr uint64_t kOneReading = ~kTwoReadings;
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -185,6 +193,7 @@ constexpr F kRows[] = {
     F(16).split(&R::IscMinLPE),
     F(17).store(&R::Ub),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace zloop
 
@@ -194,6 +203,7 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace earth {
 using R = TFunct_EARTH;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kZeroToThree),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -208,6 +218,7 @@ constexpr F kRows[] = {
     F(9).on(subs({0, 1, 3})).split(&R::Rp),
     F(10).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace earth
 
@@ -215,12 +226,14 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace current {
 using R = TFunct_CURRENT;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::Ilim),
     F(6).split(&R::I),
     F(7).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace current
 
@@ -228,12 +241,14 @@ constexpr Layout<R> kLayout{kRows};
 namespace sensor {
 using R = TFunct_SENSOR;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::Elim),
     F(6).store(&R::E),
     F(7).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace sensor
 
@@ -241,7 +256,10 @@ constexpr Layout<R> kLayout{kRows};
 namespace imd {
 using R = TFunct_IMD;
 using F = FieldRule<R>;
-constexpr int byLimKind(const R& r) { return r.LimKind; }
+constexpr int byLimKind(const R& r) {
+    return r.LimKind;
+}
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).enumerate(&R::LimKind, kZeroToTwo),
@@ -253,6 +271,7 @@ constexpr F kRows[] = {
     F(10).split(&R::R2),
     F(11).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &byLimKind};
 }  // namespace imd
 
@@ -260,6 +279,7 @@ constexpr Layout<R> kLayout{kRows, &byLimKind};
 namespace isfl {
 using R = TFunct_ISFL;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::Lim),
@@ -267,6 +287,7 @@ constexpr F kRows[] = {
     F(7).split(&R::Isc2),
     F(9).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace isfl
 
@@ -275,8 +296,9 @@ constexpr Layout<R> kLayout{kRows};
 namespace visual {
 using R = TFunct_VISUAL;
 using F = FieldRule<R>;
-constexpr EnumEntry kGroup[] = {{"0", 5},  {"1", 4},  {"2", 3}, {"3", 2}, {"4", 1}, {"5", 0},
+constexpr EnumEntry kGroup[] = {{"0", 5},  {"1", 4},  {"2", 3}, {"3", 2}, {"4", 1},  {"5", 0},
                                 {"6", 11}, {"7", 10}, {"8", 9}, {"9", 8}, {"10", 7}, {"11", 6}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kGroup),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -287,6 +309,7 @@ constexpr F kRows[] = {
     F(5).on(subs({1, 7})).text(&R::Answer5),
     F(5).on(subs({0, 6})).text(&R::Answer6),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace visual
 
@@ -309,6 +332,7 @@ void currentOrFuse(R& r, TResultsData& data, const FieldInput& in) {
 }
 constexpr uint64_t kPlain = subs({1, 2, 3});
 constexpr uint64_t kWithFuse = subs({0, 4});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -323,6 +347,7 @@ constexpr F kRows[] = {
     F(11).on(kWithFuse).store(&R::RLim),
     F(12).on(kWithFuse).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace ertcont
 
@@ -333,6 +358,7 @@ namespace iso18 {
 using R = TFunct_ISO;
 using F = FieldRule<R>;
 constexpr EnumEntry kSub[] = {{"0", 14}, {"1", 10}, {"2", 11}, {"3", 13}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::ConnMode, kZeroToTwo),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -348,6 +374,7 @@ constexpr F kRows[] = {
     F(8).on(subs({13})).store(&R::UmRnpe),
     F(9).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace iso18
 
@@ -358,6 +385,7 @@ using R = TFunct_POLAR;
 using F = FieldRule<R>;
 constexpr uint64_t kResistance = subs({0, 1, 2});
 constexpr uint64_t kVoltage = subs({3, 4, 5});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kZeroToFive),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -367,6 +395,7 @@ constexpr F kRows[] = {
     F(6).on(kVoltage).enumerate(&R::System, kSystem),
     F(7).on(kResistance).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace polar19
 
@@ -374,6 +403,7 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace corrconn {
 using R = TFunct_CorrCONN;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kZeroToFive),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -384,6 +414,7 @@ constexpr F kRows[] = {
     F(9).store(&R::Rlpe_lim),
     F(10).store(&R::Rnpe_lim),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace corrconn
 
@@ -404,6 +435,7 @@ void protection(R& r, TResultsData& data, const FieldInput& in) {
     }
 }
 constexpr EnumEntry kSub[] = {{"0", 0}, {"1", 1}};
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -416,6 +448,7 @@ constexpr F kRows[] = {
     F(11).on(subs({1})).store(&R::Z),
     F(12).on(subs({0})).store(&R::Z2),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace foltloop
 
@@ -439,6 +472,7 @@ using R = TFunct_RING;
 using F = FieldRule<R>;
 constexpr uint64_t kEnds = subs({0, 1});
 constexpr uint64_t kQuarters = subs({2, 3, 4});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kZeroToFour),
     F(4).enumerate(&R::Status, kStatusRing),
@@ -452,6 +486,7 @@ constexpr F kRows[] = {
     F(9).on(kQuarters).store(&R::r1r24),
     F(11).on(kQuarters).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace ring
 
@@ -459,11 +494,13 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace polar26 {
 using R = TFunct_POLAR;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::R),
     F(6).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace polar26
 
@@ -478,6 +515,7 @@ void currentAndKind(R& r, TResultsData&, const FieldInput& in) {
     if (in.text == "200" || in.text == "7") r.Itest.Value.assign(in.text);
     r.Kind = in.text == "1" ? "Universal" : "Plug";
 }
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kZeroToThree),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -491,6 +529,7 @@ constexpr F kRows[] = {
     F(9).on(subs({2})).store(&R::Rminus),
     F(9).on(subs({3})).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace contat
 
@@ -498,6 +537,7 @@ constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 namespace varistor {
 using R = TFunct_VARISTOR;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::LoLim),
@@ -507,6 +547,7 @@ constexpr F kRows[] = {
     F(9).store(&R::Uac),
     F(10).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace varistor
 
@@ -514,11 +555,13 @@ constexpr Layout<R> kLayout{kRows};
 namespace loopre {
 using R = TFunct_LOOP_Re;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::Re),
     F(6).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace loopre
 
@@ -526,6 +569,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace tchvolt {
 using R = TFunct_TCH_VOLT;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).text(&R::Kind),
@@ -533,6 +577,7 @@ constexpr F kRows[] = {
     F(7).store(&R::Ulim),
     F(8).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace tchvolt
 
@@ -540,6 +585,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace incneutr {
 using R = TFunct_INC_NEUTR;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::Lim),
@@ -549,6 +595,7 @@ constexpr F kRows[] = {
     F(9).split(&R::Xl),
     F(10).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace incneutr
 
@@ -556,6 +603,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace iso116 {
 using R = TFunct_ISO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusOlder),
     F(5).store(&R::R),
@@ -566,6 +614,7 @@ constexpr F kRows[] = {
     F(10).store(&R::Uiso),
     F(11).enumerate(&R::System, kSystem),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace iso116
 
@@ -576,39 +625,107 @@ void checklist(TResultsData& d, const FieldInput& in) {
 
 }  // namespace
 
-void fieldsVoltOlder(TResultsData& d, const FieldInput& in) { handleField<volt::R, volt::kLayout>(d, in); }
-void fieldsIsoOlder(TResultsData& d, const FieldInput& in) { handleField<iso::R, iso::kLayout>(d, in); }
-void fieldsContOlder(TResultsData& d, const FieldInput& in) { handleField<cont::R, cont::kLayout>(d, in); }
-void fieldsZlineOlder(TResultsData& d, const FieldInput& in) { handleField<zline::R, zline::kLayout>(d, in); }
-void fieldsZloopOlder(TResultsData& d, const FieldInput& in) { handleField<zloop::R, zloop::kLayout>(d, in); }
-void fieldsEarthOlder(TResultsData& d, const FieldInput& in) { handleField<earth::R, earth::kLayout>(d, in); }
-void fieldsCurrentOlder(TResultsData& d, const FieldInput& in) { handleField<current::R, current::kLayout>(d, in); }
-void fieldsSensorOlder(TResultsData& d, const FieldInput& in) { handleField<sensor::R, sensor::kLayout>(d, in); }
-void fieldsImdOlder(TResultsData& d, const FieldInput& in) { handleField<imd::R, imd::kLayout>(d, in); }
-void fieldsIsflOlder(TResultsData& d, const FieldInput& in) { handleField<isfl::R, isfl::kLayout>(d, in); }
-void fieldsVisual16(TResultsData& d, const FieldInput& in) { handleField<visual::R, visual::kLayout>(d, in); }
-void fieldsErtCont17(TResultsData& d, const FieldInput& in) { handleField<ertcont::R, ertcont::kLayout>(d, in); }
-void fieldsIso18(TResultsData& d, const FieldInput& in) { handleField<iso18::R, iso18::kLayout>(d, in); }
-void fieldsPolar19(TResultsData& d, const FieldInput& in) { handleField<polar19::R, polar19::kLayout>(d, in); }
-void fieldsCorrConn20(TResultsData& d, const FieldInput& in) { handleField<corrconn::R, corrconn::kLayout>(d, in); }
-void fieldsFoltLoop21(TResultsData& d, const FieldInput& in) { handleField<foltloop::R, foltloop::kLayout>(d, in); }
-void fieldsFulSched22(TResultsData& d, const FieldInput& in) { checklist<TFunct_FULSCHED>(d, in); }
-void fieldsDomSched23(TResultsData& d, const FieldInput& in) { checklist<TFunct_DOMSCHED>(d, in); }
-void fieldsFunction24(TResultsData& d, const FieldInput& in) { checklist<TFunct_FUNCTION>(d, in); }
-void fieldsRingOlder(TResultsData& d, const FieldInput& in) { handleField<ring::R, ring::kLayout>(d, in); }
-void fieldsPolar26(TResultsData& d, const FieldInput& in) { handleField<polar26::R, polar26::kLayout>(d, in); }
-void fieldsContatOlder(TResultsData& d, const FieldInput& in) { handleField<contat::R, contat::kLayout>(d, in); }
-void fieldsVaristor28(TResultsData& d, const FieldInput& in) { handleField<varistor::R, varistor::kLayout>(d, in); }
-void fieldsLoopRe29(TResultsData& d, const FieldInput& in) { handleField<loopre::R, loopre::kLayout>(d, in); }
-void fieldsRebt02(TResultsData& d, const FieldInput& in) { checklist<TFunct_REBT_02>(d, in); }
-void fieldsRebt73(TResultsData& d, const FieldInput& in) { checklist<TFunct_REBT_73>(d, in); }
-void fieldsRebt75(TResultsData& d, const FieldInput& in) { checklist<TFunct_REBT_75>(d, in); }
-void fieldsTchVolt33(TResultsData& d, const FieldInput& in) { handleField<tchvolt::R, tchvolt::kLayout>(d, in); }
-void fieldsIncNeutr35(TResultsData& d, const FieldInput& in) { handleField<incneutr::R, incneutr::kLayout>(d, in); }
-void fieldsVisualDcr36(TResultsData& d, const FieldInput& in) { checklist<TFunct_VISUAL_DCR>(d, in); }
-void fieldsVisualDpr37(TResultsData& d, const FieldInput& in) { checklist<TFunct_VISUAL_DPR>(d, in); }
-void fieldsVisualIcr38(TResultsData& d, const FieldInput& in) { checklist<TFunct_VISUAL_ICR>(d, in); }
-void fieldsVisualIpr39(TResultsData& d, const FieldInput& in) { checklist<TFunct_VISUAL_IPR>(d, in); }
-void fieldsIso116(TResultsData& d, const FieldInput& in) { handleField<iso116::R, iso116::kLayout>(d, in); }
+void fieldsVoltOlder(TResultsData& d, const FieldInput& in) {
+    handleField<volt::R, volt::kLayout>(d, in);
+}
+void fieldsIsoOlder(TResultsData& d, const FieldInput& in) {
+    handleField<iso::R, iso::kLayout>(d, in);
+}
+void fieldsContOlder(TResultsData& d, const FieldInput& in) {
+    handleField<cont::R, cont::kLayout>(d, in);
+}
+void fieldsZlineOlder(TResultsData& d, const FieldInput& in) {
+    handleField<zline::R, zline::kLayout>(d, in);
+}
+void fieldsZloopOlder(TResultsData& d, const FieldInput& in) {
+    handleField<zloop::R, zloop::kLayout>(d, in);
+}
+void fieldsEarthOlder(TResultsData& d, const FieldInput& in) {
+    handleField<earth::R, earth::kLayout>(d, in);
+}
+void fieldsCurrentOlder(TResultsData& d, const FieldInput& in) {
+    handleField<current::R, current::kLayout>(d, in);
+}
+void fieldsSensorOlder(TResultsData& d, const FieldInput& in) {
+    handleField<sensor::R, sensor::kLayout>(d, in);
+}
+void fieldsImdOlder(TResultsData& d, const FieldInput& in) {
+    handleField<imd::R, imd::kLayout>(d, in);
+}
+void fieldsIsflOlder(TResultsData& d, const FieldInput& in) {
+    handleField<isfl::R, isfl::kLayout>(d, in);
+}
+void fieldsVisual16(TResultsData& d, const FieldInput& in) {
+    handleField<visual::R, visual::kLayout>(d, in);
+}
+void fieldsErtCont17(TResultsData& d, const FieldInput& in) {
+    handleField<ertcont::R, ertcont::kLayout>(d, in);
+}
+void fieldsIso18(TResultsData& d, const FieldInput& in) {
+    handleField<iso18::R, iso18::kLayout>(d, in);
+}
+void fieldsPolar19(TResultsData& d, const FieldInput& in) {
+    handleField<polar19::R, polar19::kLayout>(d, in);
+}
+void fieldsCorrConn20(TResultsData& d, const FieldInput& in) {
+    handleField<corrconn::R, corrconn::kLayout>(d, in);
+}
+void fieldsFoltLoop21(TResultsData& d, const FieldInput& in) {
+    handleField<foltloop::R, foltloop::kLayout>(d, in);
+}
+void fieldsFulSched22(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_FULSCHED>(d, in);
+}
+void fieldsDomSched23(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_DOMSCHED>(d, in);
+}
+void fieldsFunction24(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_FUNCTION>(d, in);
+}
+void fieldsRingOlder(TResultsData& d, const FieldInput& in) {
+    handleField<ring::R, ring::kLayout>(d, in);
+}
+void fieldsPolar26(TResultsData& d, const FieldInput& in) {
+    handleField<polar26::R, polar26::kLayout>(d, in);
+}
+void fieldsContatOlder(TResultsData& d, const FieldInput& in) {
+    handleField<contat::R, contat::kLayout>(d, in);
+}
+void fieldsVaristor28(TResultsData& d, const FieldInput& in) {
+    handleField<varistor::R, varistor::kLayout>(d, in);
+}
+void fieldsLoopRe29(TResultsData& d, const FieldInput& in) {
+    handleField<loopre::R, loopre::kLayout>(d, in);
+}
+void fieldsRebt02(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_REBT_02>(d, in);
+}
+void fieldsRebt73(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_REBT_73>(d, in);
+}
+void fieldsRebt75(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_REBT_75>(d, in);
+}
+void fieldsTchVolt33(TResultsData& d, const FieldInput& in) {
+    handleField<tchvolt::R, tchvolt::kLayout>(d, in);
+}
+void fieldsIncNeutr35(TResultsData& d, const FieldInput& in) {
+    handleField<incneutr::R, incneutr::kLayout>(d, in);
+}
+void fieldsVisualDcr36(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_VISUAL_DCR>(d, in);
+}
+void fieldsVisualDpr37(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_VISUAL_DPR>(d, in);
+}
+void fieldsVisualIcr38(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_VISUAL_ICR>(d, in);
+}
+void fieldsVisualIpr39(TResultsData& d, const FieldInput& in) {
+    checklist<TFunct_VISUAL_IPR>(d, in);
+}
+void fieldsIso116(TResultsData& d, const FieldInput& in) {
+    handleField<iso116::R, iso116::kLayout>(d, in);
+}
 
 }  // namespace kor::results::detail

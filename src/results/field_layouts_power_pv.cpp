@@ -27,7 +27,9 @@ int64_t countOf(std::string_view text) {
     return n;
 }
 
-int64_t storedCount(const std::string& text) { return std::max<int64_t>(countOf(text), 0); }
+int64_t storedCount(const std::string& text) {
+    return std::max<int64_t>(countOf(text), 0);
+}
 
 // Points that the rest of the record can still fill: every field takes at least its ";".
 std::size_t pointsToCreate(int64_t count, std::size_t restLength) {
@@ -70,16 +72,25 @@ void storePoint(const std::string& countText, std::vector<Point>& points, TResul
     StoreSplitValue(voltage ? points[index].Uh : points[index].Ih, in.text);
 }
 
-void harmonicsCount(R& r, TResultsData&, const FieldInput& in) { setCount(r.HarmCount, r.Harmonics, in); }
-void harmonic(R& r, TResultsData& d, const FieldInput& in) { storePoint(r.HarmCount, r.Harmonics, d, in); }
-void scopeCount(R& r, TResultsData&, const FieldInput& in) { setCount(r.ScopeCount, r.Scope, in); }
-void scopePoint(R& r, TResultsData& d, const FieldInput& in) { storePoint(r.ScopeCount, r.Scope, d, in); }
+void harmonicsCount(R& r, TResultsData&, const FieldInput& in) {
+    setCount(r.HarmCount, r.Harmonics, in);
+}
+void harmonic(R& r, TResultsData& d, const FieldInput& in) {
+    storePoint(r.HarmCount, r.Harmonics, d, in);
+}
+void scopeCount(R& r, TResultsData&, const FieldInput& in) {
+    setCount(r.ScopeCount, r.Scope, in);
+}
+void scopePoint(R& r, TResultsData& d, const FieldInput& in) {
+    storePoint(r.ScopeCount, r.Scope, d, in);
+}
 
 constexpr EnumEntry kSub[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"6", 3}};
 constexpr uint64_t kPower = subs({0});
 constexpr uint64_t kEnergy = subs({1});
 constexpr uint64_t kHarmonics = subs({2});
 constexpr uint64_t kScope = subs({3});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -104,6 +115,7 @@ constexpr F kRows[] = {
     F(7).on(kScope).special(&scopeCount),
     F(kFirstPointField, kAll).on(kScope).special(&scopePoint),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code65
 
@@ -161,6 +173,7 @@ constexpr uint64_t kEnvironment = subs({1});
 constexpr uint64_t kUocIsc = subs({2});
 constexpr uint64_t kInverter = subs({3});
 constexpr uint64_t kCurve = subs({4});
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::SubFunction, kSub),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -264,6 +277,7 @@ constexpr F kRows[] = {
     F(kCountField).on(kCurve).special(&curveCount),
     F(kFirstPointField, kAll).on(kCurve).special(&curvePoint),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &bySubFunction<R>};
 }  // namespace code66
 
@@ -272,11 +286,14 @@ namespace code67 {
 using R = TFunct_UIf;
 using F = FieldRule<R>;
 
-constexpr int byPhases(const R& r) { return r.Phases; }
+constexpr int byPhases(const R& r) {
+    return r.Phases;
+}
 
 constexpr EnumEntry kPhases[] = {{"1", 0}, {"2", 1}};
 constexpr uint64_t kSingle = subs({0});  // 35 fields: channels L1 and L2
 constexpr uint64_t kThree = subs({1});   // 39 fields: channels L12, L23, L31
+// clang-format off
 constexpr F kRows[] = {
     F(3).enumerate(&R::Phases, kPhases),
     F(4).enumerate(&R::Status, kStatusCurrent),
@@ -362,13 +379,20 @@ constexpr F kRows[] = {
     F(43).on(kThree).store(&R::PFtot),
     F(44, kAll).on(kThree).flag(),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows, &byPhases};
 }  // namespace code67
 
 }  // namespace
 
-void fieldsPower65(TResultsData& d, const FieldInput& in) { handleField<code65::R, code65::kLayout>(d, in); }
-void fieldsSolar66(TResultsData& d, const FieldInput& in) { handleField<code66::R, code66::kLayout>(d, in); }
-void fieldsUIf67(TResultsData& d, const FieldInput& in) { handleField<code67::R, code67::kLayout>(d, in); }
+void fieldsPower65(TResultsData& d, const FieldInput& in) {
+    handleField<code65::R, code65::kLayout>(d, in);
+}
+void fieldsSolar66(TResultsData& d, const FieldInput& in) {
+    handleField<code66::R, code66::kLayout>(d, in);
+}
+void fieldsUIf67(TResultsData& d, const FieldInput& in) {
+    handleField<code67::R, code67::kLayout>(d, in);
+}
 
 }  // namespace kor::results::detail

@@ -27,6 +27,7 @@ constexpr When kOld = When::ProtVer1;
 
 // Fields 7 and later by sub-function group. Since record protocol version 2 the automatic
 // sequence sends t2 before t5 and t1/2, and every group adds Id_180 and a final Uc.
+// clang-format off
 constexpr F kGroupRows[] = {
     // field 7
     F(7).on(kT).text(&R::RcdMult),
@@ -69,6 +70,7 @@ constexpr F kGroupRows[] = {
     F(18).only(kNew).store(&R::Uc),
     F(19, kAll).flag(),
 };
+// clang-format on
 
 template <std::size_t N, std::size_t M>
 constexpr std::array<F, N + M> join(const F (&a)[N], const std::array<F, M>& b) {
@@ -92,22 +94,25 @@ constexpr std::array<F, countFrom(FirstField)> groupRowsFrom() {
 }
 
 // ---- 54 -------------------------------------------------------------------------------------------
-constexpr EnumEntry kSub54[] = {{"1", 0},   {"2", 1},   {"3", 2},   {"4", 3},   {"10", 4},  {"11", 5},
-                                {"12", 6},  {"13", 7},  {"14", 8},  {"15", 9},  {"16", 10}, {"17", 11},
+constexpr EnumEntry kSub54[] = {{"1", 0},   {"2", 1},   {"3", 2},   {"4", 3},  {"10", 4},  {"11", 5},
+                                {"12", 6},  {"13", 7},  {"14", 8},  {"15", 9}, {"16", 10}, {"17", 11},
                                 {"18", 12}, {"19", 13}, {"20", 14}, {"21", 15}};
+// clang-format off
 constexpr F kHead54[] = {
     F(3).enumerate(&R::SubFunction, kSub54),
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).split(&R::Idn),
     F(6).text(&R::RcdType),
 };
+// clang-format on
 constexpr auto kRows54 = join(kHead54, groupRowsFrom<7>());
 constexpr Layout<R> kLayout54{kRows54, &bySubFunction<R>};
 
 // ---- 6, 106 ---------------------------------------------------------------------------------------
-constexpr EnumEntry kSubOlder[] = {{"0", 0},   {"1", 1},   {"2", 2},   {"3", 3},   {"10", 4},  {"11", 5},
-                                   {"12", 6},  {"13", 7},  {"14", 8},  {"15", 9},  {"16", 10}, {"17", 11},
+constexpr EnumEntry kSubOlder[] = {{"0", 0},   {"1", 1},   {"2", 2},   {"3", 3},  {"10", 4},  {"11", 5},
+                                   {"12", 6},  {"13", 7},  {"14", 8},  {"15", 9}, {"16", 10}, {"17", 11},
                                    {"18", 12}, {"19", 13}, {"20", 14}, {"21", 15}};
+// clang-format off
 constexpr F kHeadOlder[] = {
     F(3).enumerate(&R::SubFunction, kSubOlder),
     F(4).enumerate(&R::Status, kStatusOlder),
@@ -117,12 +122,15 @@ constexpr F kHeadOlder[] = {
     F(8).on(kT).text(&R::RcdMult),
     F(8).on(kUc).store(&R::Uc),
 };
+// clang-format on
 constexpr auto kRowsOlder = join(kHeadOlder, groupRowsFrom<9>());
 constexpr Layout<R> kLayoutOlder{kRowsOlder, &bySubFunction<R>};
 
 }  // namespace
 
-void fieldsRcd54(TResultsData& d, const FieldInput& in) { handleField<R, kLayout54>(d, in); }
+void fieldsRcd54(TResultsData& d, const FieldInput& in) {
+    handleField<R, kLayout54>(d, in);
+}
 
 void fieldsRcdOlder(TResultsData& d, const FieldInput& in) {
     FieldInput older = in;

@@ -11,6 +11,7 @@ namespace {
 namespace code201 {
 using R = TFunct_VOLT_TO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusCurrent),
     F(5).store(&R::U),
@@ -18,6 +19,7 @@ constexpr F kRows[] = {
     F(7).text(&R::Date),
     F(8).text(&R::Time),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code201
 
@@ -25,6 +27,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace code202 {
 using R = TFunct_ISO_TO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusTester),
     F(5).store(&R::R),
@@ -38,6 +41,7 @@ constexpr F kRows[] = {
     F(13).text(&R::Date),
     F(14).text(&R::Time),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code202
 
@@ -45,6 +49,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace code204 {
 using R = TFunct_DIAGN_TO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusTester),
     F(5).store(&R::R),
@@ -65,6 +70,7 @@ constexpr F kRows[] = {
     F(20).text(&R::Date),
     F(21).text(&R::Time),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code204
 
@@ -72,6 +78,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace code206 {
 using R = TFunct_STEPV_TO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusTester),
     F(5).store(&R::R),
@@ -98,6 +105,7 @@ constexpr F kRows[] = {
     F(26).text(&R::Date),
     F(27).text(&R::Time),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code206
 
@@ -105,6 +113,7 @@ constexpr Layout<R> kLayout{kRows};
 namespace code207 {
 using R = TFunct_WITHST_TO;
 using F = FieldRule<R>;
+// clang-format off
 constexpr F kRows[] = {
     F(4).enumerate(&R::Status, kStatusTester),
     F(5).store(&R::U),
@@ -118,6 +127,7 @@ constexpr F kRows[] = {
     F(13).text(&R::Date),
     F(14).text(&R::Time),
 };
+// clang-format on
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code207
 
@@ -155,15 +165,35 @@ constexpr Layout<R> kLayout{kRows};
 
 }  // namespace
 
-void fieldsVoltTo201(TResultsData& d, const FieldInput& in) { handleField<code201::R, code201::kLayout>(d, in); }
-void fieldsIsoTo202(TResultsData& d, const FieldInput& in) { handleField<code202::R, code202::kLayout>(d, in); }
-void fieldsDiagnTo204(TResultsData& d, const FieldInput& in) { handleField<code204::R, code204::kLayout>(d, in); }
-void fieldsStepvTo206(TResultsData& d, const FieldInput& in) { handleField<code206::R, code206::kLayout>(d, in); }
-void fieldsWithstTo207(TResultsData& d, const FieldInput& in) { handleField<code207::R, code207::kLayout>(d, in); }
-void fieldsHvMt301(TResultsData& d, const FieldInput& in) { handleField<code301::R, code301::kLayout>(d, in); }
-void fieldsDuMt302(TResultsData& d, const FieldInput& in) { handleField<code302::R, code302::kLayout>(d, in); }
-void fieldsR10aMt303(TResultsData& d, const FieldInput& in) { handleField<code303::R, code303::kLayout>(d, in); }
-void fieldsMohmMt304(TResultsData& d, const FieldInput& in) { handleField<code304::R, code304::kLayout>(d, in); }
-void fieldsDtMt305(TResultsData& d, const FieldInput& in) { handleField<code305::R, code305::kLayout>(d, in); }
+void fieldsVoltTo201(TResultsData& d, const FieldInput& in) {
+    handleField<code201::R, code201::kLayout>(d, in);
+}
+void fieldsIsoTo202(TResultsData& d, const FieldInput& in) {
+    handleField<code202::R, code202::kLayout>(d, in);
+}
+void fieldsDiagnTo204(TResultsData& d, const FieldInput& in) {
+    handleField<code204::R, code204::kLayout>(d, in);
+}
+void fieldsStepvTo206(TResultsData& d, const FieldInput& in) {
+    handleField<code206::R, code206::kLayout>(d, in);
+}
+void fieldsWithstTo207(TResultsData& d, const FieldInput& in) {
+    handleField<code207::R, code207::kLayout>(d, in);
+}
+void fieldsHvMt301(TResultsData& d, const FieldInput& in) {
+    handleField<code301::R, code301::kLayout>(d, in);
+}
+void fieldsDuMt302(TResultsData& d, const FieldInput& in) {
+    handleField<code302::R, code302::kLayout>(d, in);
+}
+void fieldsR10aMt303(TResultsData& d, const FieldInput& in) {
+    handleField<code303::R, code303::kLayout>(d, in);
+}
+void fieldsMohmMt304(TResultsData& d, const FieldInput& in) {
+    handleField<code304::R, code304::kLayout>(d, in);
+}
+void fieldsDtMt305(TResultsData& d, const FieldInput& in) {
+    handleField<code305::R, code305::kLayout>(d, in);
+}
 
 }  // namespace kor::results::detail

@@ -13,6 +13,7 @@ using enum RecordId;
 // One row per function code: its record, whether it sets default units, and its field layout.
 // Codes 1 to 39 come from the older instrument family, 101 to 127 from the converter of coded
 // results; both share the records of the current codes.
+// clang-format off
 constexpr FunctionInfo kFunctions[] = {
     {"1", VOLT, true, &fieldsVoltOlder},
     {"2", ISO, true, &fieldsIsoOlder},
@@ -98,6 +99,7 @@ constexpr FunctionInfo kFunctions[] = {
     {"304", MOhm_MT, false, &fieldsMohmMt304},
     {"305", dt_MT, false, &fieldsDtMt305},
 };
+// clang-format on
 
 constexpr int kMaxCode = 305;
 
@@ -127,7 +129,9 @@ const FunctionInfo* FindFunction(std::string_view code) {
     return row < 0 ? nullptr : &kFunctions[row];
 }
 
-std::span<const FunctionInfo> FunctionTable() { return kFunctions; }
+std::span<const FunctionInfo> FunctionTable() {
+    return kFunctions;
+}
 
 std::string_view RecordNameForCode(std::string_view code) {
     const FunctionInfo* info = FindFunction(code);

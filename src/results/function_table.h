@@ -70,10 +70,10 @@ static_assert(static_cast<int>(RecordId::Count) <= 64, "TResultsData::FilledReco
 
 // One field of a function record as the field handler of its code receives it.
 struct FieldInput {
-    int field = 0;          // 3 for the field after the code, 4, 5 ...
-    std::string_view text;  // the field without its terminating ";"
-    int protVer = 1;        // record protocol version of the measurement item
-    std::string_view variant;  // firmware variant of the project's instrument ("OMBRIX", "PELS" ...)
+    int field = 0;               // 3 for the field after the code, 4, 5 ...
+    std::string_view text;       // the field without its terminating ";"
+    int protVer = 1;             // record protocol version of the measurement item
+    std::string_view variant;    // firmware variant of the project's instrument ("OMBRIX", "PELS" ...)
     std::size_t restLength = 0;  // characters of the record after this field (bounds point lists)
 };
 
@@ -83,7 +83,7 @@ using FieldHandler = void (*)(TResultsData&, const FieldInput&);
 struct FunctionInfo {
     std::string_view code;  // decimal text as the instrument writes it
     RecordId record;
-    bool setsUnits;         // false: the code leaves the units as they are
+    bool setsUnits;  // false: the code leaves the units as they are
     FieldHandler handler;
 };
 

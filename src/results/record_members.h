@@ -70,6 +70,7 @@ constexpr Member<R> keyUnitMember(std::string_view name, TResultValue R::*p, std
 template <class R>
 struct RecordTraits;
 
+// clang-format off
 template <>
 struct RecordTraits<TFunct_VOLT> {
     using R = TFunct_VOLT;
@@ -1094,5 +1095,7 @@ struct RecordTraits<TFunct_VOLT_MICRO> {
         valueMember<R>("U", &R::U, "V"),
         valueMember<R>("f", &R::f, "Hz")};
 };
+
+// clang-format on
 
 }  // namespace kor::results::detail

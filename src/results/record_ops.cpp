@@ -16,59 +16,16 @@ using detail::MemberKind;
 using detail::RecordTraits;
 
 // Every record type, in RecordId order.
-using AllRecords = std::tuple<
-    TFunct_VOLT,
-    TFunct_ISO,
-    TFunct_CONT,
-    TFunct_ZLINE,
-    TFunct_ZLOOP,
-    TFunct_RCD,
-    TFunct_EARTH,
-    TFunct_CURRENT,
-    TFunct_SENSOR,
-    TFunct_IMD,
-    TFunct_ISFL,
-    TFunct_VISUAL,
-    TFunct_ERTCONT,
-    TFunct_POLAR,
-    TFunct_CorrCONN,
-    TFunct_FOLTLOOP,
-    TFunct_FULSCHED,
-    TFunct_DOMSCHED,
-    TFunct_FUNCTION,
-    TFunct_RING,
-    TFunct_CONTAT,
-    TFunct_VARISTOR,
-    TFunct_LOOP_Re,
-    TFunct_REBT_02,
-    TFunct_REBT_73,
-    TFunct_REBT_75,
-    TFunct_TCH_VOLT,
-    TFunct_INC_NEUTR,
-    TFunct_VISUAL_DCR,
-    TFunct_VISUAL_DPR,
-    TFunct_VISUAL_ICR,
-    TFunct_VISUAL_IPR,
-    TFunct_RPE,
-    TFunct_Zs,
-    TFunct_SOCKET,
-    TFunct_POWER,
-    TFunct_SOLAR,
-    TFunct_UIf,
-    TFunct_VOLT_TO,
-    TFunct_ISO_TO,
-    TFunct_DIAGN_TO,
-    TFunct_STEPV_TO,
-    TFunct_WITHST_TO,
-    TFunct_HV_MT,
-    TFunct_dU_MT,
-    TFunct_R10A_MT,
-    TFunct_MOhm_MT,
-    TFunct_dt_MT,
-    TFunct_CONTVOLT,
-    TFunct_STEPVOLT,
-    TFunct_RES_MICRO,
-    TFunct_VOLT_MICRO>;
+using AllRecords =
+    std::tuple<TFunct_VOLT, TFunct_ISO, TFunct_CONT, TFunct_ZLINE, TFunct_ZLOOP, TFunct_RCD, TFunct_EARTH,
+               TFunct_CURRENT, TFunct_SENSOR, TFunct_IMD, TFunct_ISFL, TFunct_VISUAL, TFunct_ERTCONT, TFunct_POLAR,
+               TFunct_CorrCONN, TFunct_FOLTLOOP, TFunct_FULSCHED, TFunct_DOMSCHED, TFunct_FUNCTION, TFunct_RING,
+               TFunct_CONTAT, TFunct_VARISTOR, TFunct_LOOP_Re, TFunct_REBT_02, TFunct_REBT_73, TFunct_REBT_75,
+               TFunct_TCH_VOLT, TFunct_INC_NEUTR, TFunct_VISUAL_DCR, TFunct_VISUAL_DPR, TFunct_VISUAL_ICR,
+               TFunct_VISUAL_IPR, TFunct_RPE, TFunct_Zs, TFunct_SOCKET, TFunct_POWER, TFunct_SOLAR, TFunct_UIf,
+               TFunct_VOLT_TO, TFunct_ISO_TO, TFunct_DIAGN_TO, TFunct_STEPV_TO, TFunct_WITHST_TO, TFunct_HV_MT,
+               TFunct_dU_MT, TFunct_R10A_MT, TFunct_MOhm_MT, TFunct_dt_MT, TFunct_CONTVOLT, TFunct_STEPVOLT,
+               TFunct_RES_MICRO, TFunct_VOLT_MICRO>;
 
 template <class R>
 R& recordOf(TResultsData& data) {
@@ -102,10 +59,18 @@ void clearRecord(TResultsData& data) {
     R& r = recordOf<R>(data);
     for (const auto& m : RecordTraits<R>::members) {
         switch (m.kind) {
-            case MemberKind::Byte: r.*m.byte = 0; break;
-            case MemberKind::Int: r.*m.integer = 0; break;
-            case MemberKind::Value: (r.*m.value).Value.clear(); break;
-            case MemberKind::Text: (r.*m.text).clear(); break;
+            case MemberKind::Byte:
+                r.*m.byte = 0;
+                break;
+            case MemberKind::Int:
+                r.*m.integer = 0;
+                break;
+            case MemberKind::Value:
+                (r.*m.value).Value.clear();
+                break;
+            case MemberKind::Text:
+                (r.*m.text).clear();
+                break;
         }
     }
     if constexpr (requires { r.Status; }) r.Status = kStatusNone;
@@ -257,11 +222,13 @@ constexpr std::array<RecordOps, sizeof...(Rs)> makeOps(std::tuple<Rs...>*, std::
     return {RecordOps{RecordTraits<Rs>::name, &clearRecord<Rs>, &setUnits<Rs>, &describe<Rs>, &findValue<Rs>}...};
 }
 
-constexpr auto kOps = makeOps(static_cast<AllRecords*>(nullptr),
-                              std::make_index_sequence<std::tuple_size_v<AllRecords>>());
+constexpr auto kOps =
+    makeOps(static_cast<AllRecords*>(nullptr), std::make_index_sequence<std::tuple_size_v<AllRecords>>());
 static_assert(kOps.size() == static_cast<std::size_t>(RecordId::Count));
 
-const RecordOps& opsOf(RecordId record) { return kOps[static_cast<std::size_t>(record)]; }
+const RecordOps& opsOf(RecordId record) {
+    return kOps[static_cast<std::size_t>(record)];
+}
 
 }  // namespace
 

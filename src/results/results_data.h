@@ -87,7 +87,7 @@ struct TFunct_ISO {  // codes 2, 102, 18, 55, 116
     uint8_t Status = kStatusNone, System = 0, SubFunction = 0, ConnMode = 0;
     TResultValue Rln, Rlpe, Rnpe, R, R1R2, R1R3, R2R3;
     TResultValue UmRln, UmRlpe, UmRnpe, UmR, UmR1R2, UmR1R3, UmR2R3;  // measured test voltage of each R
-    TResultValue Uiso;                                                 // nominal test voltage
+    TResultValue Uiso;                                                // nominal test voltage
     TResultValue Lim;
     TResultValue DAR, PI;
     TResultValue R60;

@@ -12,7 +12,9 @@ std::size_t ValuePrefixCut(std::string_view text) {
     return std::string_view::npos;
 }
 
-void StoreValue(TResultValue& target, std::string_view text) { target.Value.assign(text); }
+void StoreValue(TResultValue& target, std::string_view text) {
+    target.Value.assign(text);
+}
 
 void StoreSplitValue(TResultValue& target, std::string_view text) {
     const std::size_t cut = ValuePrefixCut(text);
@@ -24,8 +26,7 @@ void StoreSplitValue(TResultValue& target, std::string_view text) {
     target.Unit.insert(0, text.substr(cut));
 }
 
-bool SplitValuePrefix(TResultsData& data, std::string_view code, std::string_view quantityName,
-                      std::string& buffer) {
+bool SplitValuePrefix(TResultsData& data, std::string_view code, std::string_view quantityName, std::string& buffer) {
     TResultValue* target = FindValueMember(data, code, quantityName);
     if (target == nullptr) return false;
     const std::size_t cut = ValuePrefixCut(buffer);

@@ -16,8 +16,7 @@ inline constexpr std::string_view kDashValue = "-";
 
 // True for the characters of the number part: blank , - . 0-9 < = >
 constexpr bool IsNumberChar(char c) {
-    return c == ' ' || c == ',' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == '<' || c == '=' ||
-           c == '>';
+    return c == ' ' || c == ',' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == '<' || c == '=' || c == '>';
 }
 
 // Where a value text is cut into number and prefix: the index of the first character outside
@@ -39,7 +38,6 @@ void StoreSplitValue(TResultValue& target, std::string_view text);
 // the unit of the member named quantityName in the record of code ("Lim", "Rln", "FUSE_I",
 // "Uh3", "ScI0" ...). Returns false, leaving everything unchanged, when the code or the name
 // is unknown.
-bool SplitValuePrefix(TResultsData& data, std::string_view code, std::string_view quantityName,
-                      std::string& buffer);
+bool SplitValuePrefix(TResultsData& data, std::string_view code, std::string_view quantityName, std::string& buffer);
 
 }  // namespace kor::results

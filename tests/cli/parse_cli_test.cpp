@@ -27,7 +27,8 @@ CliRun korCli(const std::string& args) {
 }
 
 TEST(KorCliParse, JsonListsTheMembersOfTheRecord) {
-    const CliRun run = korCli("parse --protver 2 --variant OMBRIX --json 'F;52;16;0;C;10;5;0.80;0.61;377;4.0%;1.2%;0.55;'");
+    const CliRun run =
+        korCli("parse --protver 2 --variant OMBRIX --json 'F;52;16;0;C;10;5;0.80;0.61;377;4.0%;1.2%;0.55;'");
     ASSERT_EQ(run.exitCode, 0);
     const auto j = nlohmann::ordered_json::parse(run.out);
     EXPECT_EQ(j["code"], "52");

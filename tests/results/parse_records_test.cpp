@@ -31,9 +31,12 @@ struct Case {
 
 std::string render(const MemberView& m) {
     switch (m.kind) {
-        case MemberView::Kind::Number: return std::to_string(m.number);
-        case MemberView::Kind::Text: return m.value;
-        case MemberView::Kind::Value: return m.value + "|" + m.unit;
+        case MemberView::Kind::Number:
+            return std::to_string(m.number);
+        case MemberView::Kind::Text:
+            return m.value;
+        case MemberView::Kind::Value:
+            return m.value + "|" + m.unit;
     }
     return {};
 }
