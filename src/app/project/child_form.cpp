@@ -24,7 +24,6 @@
 
 #include "app/project/de_bookkeeping.h"
 #include "app/project/project_text.h"
-#include "app/project/result_table_placeholder.h"
 #include "app/project/settings_controls.h"
 #include "app/project/settings_panel.h"
 #include "app/project/structure_model.h"
@@ -165,7 +164,7 @@ void TfrmChildForm::build() {
     viewRow->addWidget(subBox_);
     viewRow->addStretch(1);
     rightLayout->addLayout(viewRow);
-    table_ = new ResultTablePlaceholder(right);
+    table_ = new ResultTable(right);
     rightLayout->addWidget(table_, 1);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
@@ -608,7 +607,7 @@ void TfrmChildForm::setSubItems(bool on) {
     onSelectionChanged();
 }
 
-void TfrmChildForm::refreshViews() { table_->setRows(measurementsForView(selectedNode(), view_, subItems_)); }
+void TfrmChildForm::refreshViews() { table_->setRows(measurementsForView(selectedNode(), view_, subItems_), view_); }
 
 // ---- attachments ---------------------------------------------------------------------------
 

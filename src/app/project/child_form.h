@@ -13,6 +13,7 @@
 
 #include "app/project/project_icons.h"
 #include "app/project/view_rows.h"
+#include "app/results/result_table.h"
 #include "core/project.h"
 #include "core/project_reader.h"
 #include "core/project_writer.h"
@@ -28,7 +29,6 @@ class QSplitter;
 
 namespace kor::app {
 
-class ResultTablePlaceholder;
 class SettingsPanel;
 class StructureDragData;
 class StructureModel;
@@ -127,7 +127,7 @@ public:
     StructureView* treeView() const { return tree_; }
     StructureModel* model() const { return model_; }
     SettingsPanel* settingsPanel() const { return panel_; }
-    ResultTablePlaceholder* resultTable() const { return table_; }
+    ResultTable* resultTable() const { return table_; }
     QMenu* treeMenu() const { return treeMenu_; }
     QMenu* attachmentsMenu() const { return attachmentsMenu_; }
     QString currentLanguage() const { return language_; }
@@ -203,7 +203,7 @@ private:
     StructureModel* model_ = nullptr;
     StructureView* tree_ = nullptr;
     SettingsPanel* panel_ = nullptr;
-    ResultTablePlaceholder* table_ = nullptr;
+    ResultTable* table_ = nullptr;
     std::array<QRadioButton*, 3> viewButtons_{};
     QCheckBox* subBox_ = nullptr;
     QMenu* treeMenu_ = nullptr;
