@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/common/product.h"
@@ -26,6 +27,8 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("Language Error !"));
         return 1;
     }
+    // Without a window manager (a bare X server) maximising does nothing: start at screen size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
     // The start-up window stays a moment over the main window without holding the user up.
