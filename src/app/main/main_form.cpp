@@ -28,7 +28,9 @@
 #include "app/project/child_form.h"
 #include "app/project/installation_dialog.h"
 #include "app/project/structure_names_dialog.h"
-#include "app/project/result_table_placeholder.h"
+#include "app/results/result_table.h"
+#include "app/results/table_commands.h"
+#include "results/results_data.h"
 #include "core/item_kinds.h"
 #include "core/item_rules.h"
 #include "core/structure_names.h"
@@ -560,16 +562,19 @@ void TfrmMainForm::refreshCommands() {
     if (!any) {
         if (QAction* move = action(QStringLiteral("tbnMoveItem")); move && move->isChecked()) move->setChecked(false);
     }
-    // Graphs, tables and the PV analysis follow the selected item. The measurement-table and
-    // characteristic data of an item are not evaluated in this build, so these stay off for a
-    // selected item.
+    // Graphs, tables and the PV analysis follow the selected item. The graph and characteristic
+    // data of an item are not evaluated in this build, so those stay off for a selected item.
     if (active && selected != kor::core::kind::None) {
+        // Show Table lists the time series of an insulation measurement that carries one.
+        const kor::core::StructNode* node = active->selectedNode();
+        const bool table = hasTimeSeries(node) && node->data().Status != kor::results::kStatusNone;
         for (QAction* b : buttons_) {
             const int t = b->property(kTagProperty).toInt();
-            if (t == tag::Graph || t == tag::ShowTable || t == tag::PVAnalyse) b->setEnabled(false);
+            if (t == tag::Graph || t == tag::PVAnalyse) b->setEnabled(false);
+            if (t == tag::ShowTable) b->setEnabled(table);
         }
         setMenu(Cmd::FileDrawGraph, false);
-        setMenu(Cmd::FileShowTable, false);
+        setMenu(Cmd::FileShowTable, table);
         setMenu(Cmd::FilePVAnalyse, false);
     }
 }
@@ -772,6 +777,14 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::StructAddMainProtCond:
             if (active) active->addAllMainProtectiveConductors();
             break;
+        case Cmd::FileExport: exportResultTable(this, active ? active->resultTable() : nullptr); break;
+        case Cmd::EditCopyErg:
+            if (active && active->resultTable()) copySelectionToClipboard(*active->resultTable());
+            break;
+        case Cmd::EditSelAll:
+            if (active && active->resultTable()) selectAllResults(*active->resultTable());
+            break;
+        case Cmd::FileShowTable: showTimeSeries(this, active ? active->selectedNode() : nullptr); break;
         // Functions carried out by parts that this build does not contain yet.
         case Cmd::FileHeadSetUp:
         case Cmd::FilePreview:
@@ -779,11 +792,7 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::FilePROPreview:
         case Cmd::FilePrintStructure:
         case Cmd::FileDrawGraph:
-        case Cmd::FileShowTable:
-        case Cmd::FileExport:
         case Cmd::FilePVAnalyse:
-        case Cmd::EditCopyErg:
-        case Cmd::EditSelAll:
         case Cmd::InstrSendStr:
         case Cmd::InstrData:
         case Cmd::InstrPVModul:
@@ -808,6 +817,8 @@ ProjectSubWindow* TfrmMainForm::addProjectWindow(TfrmChildForm* form, const QStr
         }
     });
     connect(form, &TfrmChildForm::modifiedChanged, this, [this](bool) { refreshCommands(); });
+    connect(form, &TfrmChildForm::copyRequested, this, [form] { copySelectionToClipboard(*form->resultTable()); });
+    connect(form, &TfrmChildForm::selectAllRequested, this, [form] { selectAllResults(*form->resultTable()); });
     form->setMoveMode(isMoveMode());
     const QSize area = mdi_->viewport()->size();
     window->resize(qRound(area.width() * 0.95), qRound(area.height() * 0.85));
