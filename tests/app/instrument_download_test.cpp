@@ -216,9 +216,9 @@ void InstrumentDownloadTest::portSearchFindsTheInstrument() {
     selection.SelectModel("AutoFind");
     kor::platform::SerialPort port;
     kor::instrument::SystemClock clock;
-    kor::app::PortDialogContext context{settings, selection, port, clock, *prompter_, [] {
-                                            return std::vector<std::string>{};
-                                        }};
+    kor::app::PortDialogContext context{settings, selection,  port,
+                                        clock,    *prompter_, [] {
+                                            return std::vector<std::string>{}; }};
     kor::app::TfrmCOM_Port dialog(context);
     dialog.show();
     QCOMPARE(dialog.choice().device, instrument.path().toStdString());

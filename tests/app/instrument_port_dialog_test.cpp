@@ -26,7 +26,9 @@ using kor::instrument::PortChoice;
 
 namespace {
 
-QString text(const char* key) { return QString::fromStdString(kor::text::Text(key)); }
+QString text(const char* key) {
+    return QString::fromStdString(kor::text::Text(key));
+}
 
 QStringList entries(const QComboBox& box) {
     QStringList out;
@@ -88,8 +90,8 @@ void InstrumentPortDialogTest::cleanup() {
 }
 
 std::unique_ptr<TfrmCOM_Port> InstrumentPortDialogTest::makeDialog() {
-    kor::app::PortDialogContext context{*settings_, *selection_, *port_, *clock_, *prompter_,
-                                        [this] { return systemPorts_; }};
+    kor::app::PortDialogContext context{*settings_, *selection_, *port_,
+                                        *clock_,    *prompter_,  [this] { return systemPorts_; }};
     auto dialog = std::make_unique<TfrmCOM_Port>(context);
     dialog->show();
     return dialog;
@@ -223,7 +225,8 @@ void InstrumentPortDialogTest::stopButtonEndsTheSearchWithoutMessage() {
     bool controlsLockedDuringSearch = false;
     bool searchingShown = false;
     QTimer::singleShot(0, dialog.get(), [&] {
-        controlsLockedDuringSearch = !dialog->portBox()->isEnabled() && !dialog->findChild<QPushButton*>("btnOK")->isEnabled();
+        controlsLockedDuringSearch =
+            !dialog->portBox()->isEnabled() && !dialog->findChild<QPushButton*>("btnOK")->isEnabled();
         searchingShown = !dialog->searchingLabel()->isHidden() && !dialog->stopButton()->isHidden();
         QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
     });

@@ -22,7 +22,9 @@ using kor::instrument::LinkResult;
 Q_DECLARE_METATYPE(std::function<void(TfrmTransfering&)>)
 
 namespace {
-QString text(const char* key) { return QString::fromStdString(kor::text::Text(key)); }
+QString text(const char* key) {
+    return QString::fromStdString(kor::text::Text(key));
+}
 }  // namespace
 
 class InstrumentProgressTest : public QObject {

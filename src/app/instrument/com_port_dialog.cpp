@@ -25,9 +25,13 @@ namespace {
 
 using kor::instrument::PortChoice;
 
-QString text(const char* key) { return QString::fromStdString(kor::text::Text(key)); }
+QString text(const char* key) {
+    return QString::fromStdString(kor::text::Text(key));
+}
 // Group captions stand one blank off the frame on each side.
-QString framed(const char* key) { return QLatin1Char(' ') + text(key) + QLatin1Char(' '); }
+QString framed(const char* key) {
+    return QLatin1Char(' ') + text(key) + QLatin1Char(' ');
+}
 
 // What the dialog shows for the instrument before a search has found one.
 constexpr char kDefaultInstrument[] = "HALVOR - KOR";
@@ -191,9 +195,13 @@ void TfrmCOM_Port::ListSerialPorts() {
     }
 }
 
-void TfrmCOM_Port::LoadPortSettings() { select(kor::instrument::LoadPortSettings(context_.settings, listedPorts())); }
+void TfrmCOM_Port::LoadPortSettings() {
+    select(kor::instrument::LoadPortSettings(context_.settings, listedPorts()));
+}
 
-void TfrmCOM_Port::SavePortSettings() { kor::instrument::SavePortSettings(context_.settings, choice()); }
+void TfrmCOM_Port::SavePortSettings() {
+    kor::instrument::SavePortSettings(context_.settings, choice());
+}
 
 PortChoice TfrmCOM_Port::choice() const {
     PortChoice chosen;
@@ -243,7 +251,8 @@ void TfrmCOM_Port::reject() {
 void TfrmCOM_Port::setSearching(bool on) {
     searching_ = on;
     lbAutoFinding_->setVisible(on);
-    for (QWidget* control : std::initializer_list<QWidget*>{cbCOMPort_, rgComPort_, rgBaudRate_, btnOK_, btnAutoFind_}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cbCOMPort_, rgComPort_, rgBaudRate_, btnOK_, btnAutoFind_}) {
         control->setEnabled(!on);
     }
     btnCancel_->setVisible(!on);

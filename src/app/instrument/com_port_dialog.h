@@ -24,9 +24,9 @@ class QPushButton;
 namespace kor::app {
 
 struct PortDialogContext {
-    kor::core::Settings& settings;             // "COMPort", "COMDevice", "BaudRate"
+    kor::core::Settings& settings;               // "COMPort", "COMDevice", "BaudRate"
     kor::instrument::ModelSelection& selection;  // the search selects the model it finds
-    kor::instrument::Port& port;               // the port the search probes
+    kor::instrument::Port& port;                 // the port the search probes
     kor::instrument::Clock& clock;
     kor::core::Prompter& prompter;
     // The system's serial devices; the dialog adds a device path typed earlier while it exists.

@@ -9,7 +9,9 @@
 
 namespace kor::app {
 
-void runDownloadCommand(TfrmMainForm& main) { runDownload(main); }
+void runDownloadCommand(TfrmMainForm& main) {
+    runDownload(main);
+}
 
 void runPortCommand(TfrmMainForm& main) {
     InstrumentSession& session = InstrumentSession::of(main);

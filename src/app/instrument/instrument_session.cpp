@@ -19,20 +19,26 @@ InstrumentSession::InstrumentSession(TfrmMainForm& main)
     link_ = std::make_unique<kor::instrument::Link>(port_, clock_, *window_, currentPrompter());
 }
 
-InstrumentSession::~InstrumentSession() { port_.close(); }
+InstrumentSession::~InstrumentSession() {
+    port_.close();
+}
 
 InstrumentSession& InstrumentSession::of(TfrmMainForm& main) {
-    if (auto* session = main.findChild<InstrumentSession*>(QStringLiteral("InstrumentSession"), Qt::FindDirectChildrenOnly))
+    if (auto* session =
+            main.findChild<InstrumentSession*>(QStringLiteral("InstrumentSession"), Qt::FindDirectChildrenOnly))
         return *session;
     return *new InstrumentSession(main);
 }
 
-TfrmTransfering& InstrumentSession::progressWindow() { return *window_; }
+TfrmTransfering& InstrumentSession::progressWindow() {
+    return *window_;
+}
 
 void InstrumentSession::prepareConversation() {
     const kor::instrument::PortChoice choice = storedPortChoice(main_.settings());
-    link_->setPortSettings(choice.device, kor::instrument::BaudRateOfIndex(choice.baudIndex)
-                                              .value_or(kor::instrument::kBaudRates[kor::instrument::kDefaultBaudIndex]));
+    link_->setPortSettings(choice.device,
+                           kor::instrument::BaudRateOfIndex(choice.baudIndex)
+                               .value_or(kor::instrument::kBaudRates[kor::instrument::kDefaultBaudIndex]));
     // The main window stores every model choice; read it back rather than keep a second copy.
     selection_.Restore();
     link_->setDebug(QCoreApplication::arguments().value(1) == QLatin1String("debug"));

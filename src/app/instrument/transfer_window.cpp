@@ -15,7 +15,9 @@
 namespace kor::app {
 
 namespace {
-QString text(std::string_view key) { return QString::fromStdString(kor::text::Text(key)); }
+QString text(std::string_view key) {
+    return QString::fromStdString(kor::text::Text(key));
+}
 
 QProgressBar* makeGauge(const char* name, QWidget* parent) {
     auto* gauge = new QProgressBar(parent);
@@ -54,7 +56,9 @@ TfrmTransfering::TfrmTransfering(QWidget* parent) : QDialog(parent) {
     connect(btnCancel_, &QPushButton::clicked, this, &TfrmTransfering::onCancel);
 }
 
-TfrmTransfering::~TfrmTransfering() { setBusy(false); }
+TfrmTransfering::~TfrmTransfering() {
+    setBusy(false);
+}
 
 void TfrmTransfering::show(std::string_view textKey) {
     lbDownLoading_->setText(text(textKey));
@@ -63,11 +67,17 @@ void TfrmTransfering::show(std::string_view textKey) {
     activateWindow();
 }
 
-void TfrmTransfering::hide() { QDialog::hide(); }
+void TfrmTransfering::hide() {
+    QDialog::hide();
+}
 
-void TfrmTransfering::gauge(int percent) { Gauge_->setValue(std::clamp(percent, 0, 100)); }
+void TfrmTransfering::gauge(int percent) {
+    Gauge_->setValue(std::clamp(percent, 0, 100));
+}
 
-void TfrmTransfering::setGaugeVisible(bool visible) { Gauge_->setVisible(visible); }
+void TfrmTransfering::setGaugeVisible(bool visible) {
+    Gauge_->setVisible(visible);
+}
 
 void TfrmTransfering::graphGauge(std::optional<int> percent) {
     if (!percent) {
@@ -78,7 +88,9 @@ void TfrmTransfering::graphGauge(std::optional<int> percent) {
     GaugeGr_->setVisible(true);
 }
 
-void TfrmTransfering::setCancelVisible(bool visible) { btnCancel_->setVisible(visible); }
+void TfrmTransfering::setCancelVisible(bool visible) {
+    btnCancel_->setVisible(visible);
+}
 
 void TfrmTransfering::setBusy(bool busy) {
     // The override cursor is a stack: push and pop exactly once per busy period.
@@ -91,14 +103,18 @@ void TfrmTransfering::setBusy(bool busy) {
     }
 }
 
-void TfrmTransfering::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TfrmTransfering::pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TfrmTransfering::onCancel() {
     cancel();
     hide();
 }
 
-void TfrmTransfering::reject() { onCancel(); }
+void TfrmTransfering::reject() {
+    onCancel();
+}
 
 void TfrmTransfering::closeEvent(QCloseEvent* event) {
     onCancel();
