@@ -66,7 +66,14 @@ std::string ContinuationPrefix(std::string_view prefix);
 // status that shows none.
 std::string_view StatusMarker(int status);
 
-// The values of a graph data line ("X#PU1.2;3.4;" gives 1.2 and 3.4).
+// Graph data lines, each value followed by ";":
+//   "X#PU" / "X#PI"  voltage / current of every harmonic, from harmonic 0 on;
+//   "X#PW" / "X#PY"  voltage / current samples of the scope;
+//   "X#PQ"           the effective voltage and current of the scope (the trace scale);
+//   "X#PM" / "X#PK"  PV I-U curve at standard conditions / measured: current axis maximum,
+//                    voltage axis maximum, reported current, reported voltage, then voltage
+//                    and current of every point.
+// The values of such a line ("X#PU1.2;3.4;" gives 1.2 and 3.4).
 std::vector<std::string_view> DataLineValues(std::string_view line);
 
 }  // namespace kor::results
