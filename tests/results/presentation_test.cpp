@@ -266,6 +266,19 @@ TEST_F(PresentationTest, PvTablesAreFixedWidthColumns) {
     EXPECT_EQ(lines[6].substr(0, 14), "X#PR#L3 Tamb: ");
 }
 
+TEST_F(PresentationTest, PvCurveDataLinesCarryAxisMaximaAndPoints) {
+    const Lines lines = present(
+        "F;66;5;0;40.1;9.2;32.0;8.7;278;36.0;8.0;30.0;7.9;281;900;25;10;50;300;10;50;300;2;"
+        "0;8.0;0;9.2;0;0;36.0;0;40.1;0;0;0;");
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "X#PR#L1[Funct_UI]#Cb#AR#K023");
+    EXPECT_EQ(lines[1], "X#PR#L2       STC       MEAS");
+    EXPECT_EQ(lines[2], "X#PR#L2Uoc   40.1V     36.0V     ");
+    EXPECT_EQ(lines[7], "X#PG3,2.2,26,2.2;8,1.4,8,7.2;");
+    EXPECT_EQ(lines[8], "X#PM10;50;9.2;40.1;0;9.2;40.1;0;");
+    EXPECT_EQ(lines[9], "X#PK10;50;8.0;36.0;0;8.0;36.0;0;");
+}
+
 TEST_F(PresentationTest, PadColumn) {
     EXPECT_EQ(PadColumn("230V", 8), "230V    ");
     EXPECT_EQ(PadColumn("#S272#S272#S272", 6), "___   ");
