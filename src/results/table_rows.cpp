@@ -124,8 +124,17 @@ std::vector<std::string> BuildRowLines(const StructNode& measurement, int rowNum
     if (!verdict.empty()) heading += markupText(kor::text::Text(verdict));
     lines.push_back(std::move(heading));
     appendCommentLines(item, lines);
-    lines.insert(lines.end(), item.ResText.begin(), item.ResText.end());
+    for (const std::string& line : item.ResText) lines.push_back(NameLineShown(line));
     return lines;
+}
+
+std::string NameLineShown(std::string_view line) {
+    if (!line.starts_with("X#PN")) return std::string(line);
+    std::string_view rest = line.substr(4);
+    // flag, ";", name, ";"
+    if (rest.size() < 2 || rest[1] != ';') return std::string(line);
+    rest.remove_prefix(2);
+    return "X#PN" + std::string(rest.substr(0, rest.find(';')));
 }
 
 LineShape ScanLine(std::string_view line) {

@@ -40,8 +40,12 @@ std::string ItemPath(const core::StructNode& measurement);
 std::string_view VerdictKey(int status);
 
 // The lines of one table row: "X#PS" + row number, "X#PV" + path + "#Cb#AR" + verdict, the
-// item's comment lines ("X#PC" + text), then its result lines in order.
+// item's comment lines ("X#PC" + text), then its result lines in order (the name line as shown).
 std::vector<std::string> BuildRowLines(const core::StructNode& measurement, int rowNumber);
+
+// A name line as the table shows it: the download stores "X#PN" + flag + ";" + name + ";", the
+// table shows "X#PN" + name. Every other line is returned as it stands.
+std::string NameLineShown(std::string_view line);
 
 // Kind letter and level of a result line as its markup leaves them at its end, found without
 // building runs. Kind '\0' when the line sets none, level 0 when it sets none. Lines that do

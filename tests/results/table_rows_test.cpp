@@ -56,6 +56,13 @@ TEST_F(TableRowsTest, RowLinesHoldNumberPathVerdictCommentAndResults) {
     EXPECT_EQ(lines, expected);
 }
 
+TEST_F(TableRowsTest, NameLineShowsTheNameOnly) {
+    EXPECT_EQ(NameLineShown("X#PNN;Messung 1;"), "X#PNMessung 1");
+    EXPECT_EQ(NameLineShown("X#PNY;Loop;x;"), "X#PNLoop");
+    EXPECT_EQ(NameLineShown("X#PNplain"), "X#PNplain");
+    EXPECT_EQ(NameLineShown("X#PR#L1a"), "X#PR#L1a");
+}
+
 TEST_F(TableRowsTest, VerdictOnlyForTheThreeItemVerdicts) {
     struct Case {
         uint8_t status;
