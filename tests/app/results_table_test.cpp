@@ -85,6 +85,9 @@ bool dark(QRgb p) {
 bool red(QRgb p) {
     return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
 }
+bool blue(QRgb p) {
+    return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90;
+}
 
 }  // namespace
 
@@ -105,6 +108,7 @@ private slots:
     void largeTableOpensAndScrolls();
     void printerResolutionDrawsTheSameCells();
     void emptyProjectShowsOnlyTheHeading();
+    void corruptCurveShowsTheMessageInstead();
     void timeSeriesWindowListsThePoints();
 
 private:
@@ -328,6 +332,48 @@ void ResultsTableTest::emptyProjectShowsOnlyTheHeading() {
     table.selectAll();
     QVERIFY(!table.hasSelection());
     QCOMPARE(table.selectionText(), QString());
+}
+
+void ResultsTableTest::corruptCurveShowsTheMessageInstead() {
+    const std::vector<std::string> lines = {
+        "X#PS1", "X#PV", "X#PR#L1I-U", "X#PR#L2Uoc", "X#PR#L2Isc", "X#PR#L2Umpp", "X#PR#L2Impp", "X#PR#L2Pmpp",
+        "X#PM9.0;40.0;8.5;38.0;0;8.5;20;8.2;30;6.0;38;0;",  // standard conditions: inside its axes
+        "X#PK9.0;40.0;8.5;38.0;0;8.5;45;0;",                 // measured: a voltage beyond 40 V
+    };
+    QImage image(900, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    kor::app::CellRenderer renderer(&image);
+    {
+        QPainter painter(&image);
+        renderer.renderCell(painter, kor::results::kResultColumn, image.rect(), lines, Detail::Full);
+    }
+    // The first curve is drawn in blue, the second gives way to the red message right of it.
+    int blueRight = -1;
+    int redLeft = image.width();
+    int blueCount = 0;
+    int redCount = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (blue(image.pixel(x, y))) {
+                ++blueCount;
+                blueRight = std::max(blueRight, x);
+            }
+            if (red(image.pixel(x, y))) {
+                ++redCount;
+                redLeft = std::min(redLeft, x);
+            }
+        }
+    }
+    QVERIFY(blueCount > 20);
+    QVERIFY(redCount > 20);
+    QVERIFY(blueRight < redLeft);
+    // At a detail level that hides the table the curves are not drawn at all.
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.renderCell(painter, kor::results::kResultColumn, image.rect(), lines, Detail::Low);
+    }
+    QCOMPARE(countPixels(image, image.rect(), blue), 0);
 }
 
 void ResultsTableTest::timeSeriesWindowListsThePoints() {

@@ -222,7 +222,9 @@ void CellRenderer::drawGraphic(QPainter& painter, std::string_view line, char ki
     }
     if (block.graph.isNull()) {
         const int graphLeft = std::max(cell.left() + kGraphColumn * charWidth_, block.textRight + 2 * charWidth_);
-        const int graphRight = std::min(cell.right(), graphLeft + kGraphWidth);
+        // Two I-U curves stand side by side.
+        const int width = kind == 'M' || kind == 'K' ? 2 * kCurveWidth + charWidth_ : kGraphWidth;
+        const int graphRight = std::min(cell.right(), graphLeft + width);
         // The graph takes the height of its measurement's lines, at least three lines.
         const int bottom = std::max(y, block.top + 3 * lineHeight_) - lineHeight_ / 4;
         block.graph = QRectF(graphLeft, block.top + lineHeight_ / 4, graphRight - graphLeft, bottom - block.top);
