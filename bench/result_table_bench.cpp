@@ -32,7 +32,8 @@ const kor::core::Project& project() {
 }
 
 void rowsPerSecond(benchmark::State& state, size_t rows) {
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // What the table does when a project opens or the view changes: list the measurements of the

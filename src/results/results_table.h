@@ -32,7 +32,7 @@ std::string ColumnLabel(const ResultsColumn& column);
 std::string ResultsTableText(const core::Project& project, Delimiter delimiter, EndOfLine endOfLine);
 
 // Writes the table (Windows-1252, replaced atomically).
-ExportResult WriteResultsTable(const std::filesystem::path& fileName, const core::Project& project,
-                               Delimiter delimiter, EndOfLine endOfLine);
+ExportResult WriteResultsTable(const std::filesystem::path& fileName, const core::Project& project, Delimiter delimiter,
+                               EndOfLine endOfLine);
 
 }  // namespace kor::results

@@ -36,7 +36,7 @@ struct ExportResult {
 };
 
 // Writes the table listing `measurements` to fileName.
-ExportResult ExportTable(const std::filesystem::path& fileName, const std::vector<const core::StructNode*>& measurements,
-                         const ExportOptions& options);
+ExportResult ExportTable(const std::filesystem::path& fileName,
+                         const std::vector<const core::StructNode*>& measurements, const ExportOptions& options);
 
 }  // namespace kor::results

@@ -59,13 +59,13 @@ LineShape ScanLine(std::string_view line);
 
 // What a line of a row occupies in the result column.
 enum class LineRole : uint8_t {
-    Hidden,    // not drawn: its level is hidden, a graph-data line, an unknown kind or no markup
-    Number,    // "S": drawn in the number column, on the first line
-    Heading,   // "V": path and verdict, on the first line of the result column
-    Plain,     // "C" and "N": comment and item name
-    Date,      // "D": two line heights
-    Result,    // "R" and "L" at a shown level
-    Graphic,   // "G", "U", "I", "W", "Y", "Q", "M", "K": drawn over the lines above, no height
+    Hidden,   // not drawn: its level is hidden, a graph-data line, an unknown kind or no markup
+    Number,   // "S": drawn in the number column, on the first line
+    Heading,  // "V": path and verdict, on the first line of the result column
+    Plain,    // "C" and "N": comment and item name
+    Date,     // "D": two line heights
+    Result,   // "R" and "L" at a shown level
+    Graphic,  // "G", "U", "I", "W", "Y", "Q", "M", "K": drawn over the lines above, no height
 };
 LineRole RoleOf(const LineShape& shape, Detail detail);
 

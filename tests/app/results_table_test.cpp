@@ -148,7 +148,8 @@ void ResultsTableTest::drawsResultsWithVerdictsAndGraphs() {
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     const QImage image = table.viewport()->grab().toImage();
-    if (const QByteArray out = qgetenv("KOR_RESULT_TABLE_IMAGE"); !out.isEmpty()) image.save(QString::fromLocal8Bit(out));
+    if (const QByteArray out = qgetenv("KOR_RESULT_TABLE_IMAGE"); !out.isEmpty())
+        image.save(QString::fromLocal8Bit(out));
 
     const int heading = table.rowHeight(0);
     const int numberWidth = table.columnWidth(kor::results::kNumberColumn);
@@ -336,9 +337,16 @@ void ResultsTableTest::emptyProjectShowsOnlyTheHeading() {
 
 void ResultsTableTest::corruptCurveShowsTheMessageInstead() {
     const std::vector<std::string> lines = {
-        "X#PS1", "X#PV", "X#PR#L1I-U", "X#PR#L2Uoc", "X#PR#L2Isc", "X#PR#L2Umpp", "X#PR#L2Impp", "X#PR#L2Pmpp",
+        "X#PS1",
+        "X#PV",
+        "X#PR#L1I-U",
+        "X#PR#L2Uoc",
+        "X#PR#L2Isc",
+        "X#PR#L2Umpp",
+        "X#PR#L2Impp",
+        "X#PR#L2Pmpp",
         "X#PM9.0;40.0;8.5;38.0;0;8.5;20;8.2;30;6.0;38;0;",  // standard conditions: inside its axes
-        "X#PK9.0;40.0;8.5;38.0;0;8.5;45;0;",                 // measured: a voltage beyond 40 V
+        "X#PK9.0;40.0;8.5;38.0;0;8.5;45;0;",                // measured: a voltage beyond 40 V
     };
     QImage image(900, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -383,9 +391,9 @@ void ResultsTableTest::timeSeriesWindowListsThePoints() {
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(grid->columnCount(), 4);
     QCOMPARE(grid->columnWidth(0), 50);
-    QCOMPARE(grid->horizontalHeaderItem(1)->text(),
-             QStringLiteral("    ") + QString::fromStdString(kor::text::Text("BootmAxis_15")) +
-                 QStringLiteral("  [hh:mm:ss]"));
+    QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("    ") +
+                                                        QString::fromStdString(kor::text::Text("BootmAxis_15")) +
+                                                        QStringLiteral("  [hh:mm:ss]"));
     QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("2.50 MOhm"));
     QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("    ----"));
     QCOMPARE(window.windowTitle(), QString::fromStdString(kor::text::Text("frmTableCapt_25")));

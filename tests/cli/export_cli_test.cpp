@@ -51,8 +51,8 @@ TEST_F(ExportCli, WritesWhatTheExportWrites) {
               0);
     const kor::results::ExportOptions options{kor::results::Delimiter::Semicolon, kor::results::EndOfLine::Lf,
                                               kor::results::Detail::Medium};
-    const std::string expected =
-        kor::text::utf8ToCp1252(kor::results::TableText(kor::results::TableMeasurements(&project_.tree.top(), true), options));
+    const std::string expected = kor::text::utf8ToCp1252(
+        kor::results::TableText(kor::results::TableMeasurements(&project_.tree.top(), true), options));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(kor::text::readFileBytes(out).value_or(""), expected);
 }
@@ -65,8 +65,8 @@ TEST_F(ExportCli, ItemAndSubItemsChooseTheMeasurements) {
     ASSERT_EQ(korCli("export '" + kFixture.string() + "' -o '" + out.string() + "' --item " + id + " --no-sub"), 0);
     const std::string expected = kor::text::utf8ToCp1252(
         kor::results::TableText(kor::results::TableMeasurements(object, false), kor::results::ExportOptions{}));
-    EXPECT_NE(expected, kor::text::utf8ToCp1252(kor::results::TableText(
-                            kor::results::TableMeasurements(object, true), kor::results::ExportOptions{})));
+    EXPECT_NE(expected, kor::text::utf8ToCp1252(kor::results::TableText(kor::results::TableMeasurements(object, true),
+                                                                        kor::results::ExportOptions{})));
     EXPECT_EQ(kor::text::readFileBytes(out).value_or("?"), expected);
 
     EXPECT_EQ(korCli("export '" + kFixture.string() + "' -o '" + out.string() + "' --item 99999"), 1);

@@ -31,12 +31,10 @@ protected:
         auto* object = addItem(tree_.top(), Object, "House");
         auto* block = addItem(*object, Block, "Board");
         auto* fuse = addItem(*block, core::kind::Fuse, "F1");
-        voltage_ = addMeasurement(*fuse, "U",
-                                  {"X#PD01.02.24  10:11", "X#PR#L1Voltage#Cb#AR#K023", "X#PR#L2Uln: 230V",
-                                   "X#PR#L3System: TN"},
-                                  0);
-        loop_ = addMeasurement(*fuse, "Z",
-                               {"X#PR#L1#K304#CR#AR#K020", "X#PR#L2Z: 1.23#S258", "X#PG5,4.2,23,4.2;"}, 1);
+        voltage_ = addMeasurement(
+            *fuse, "U", {"X#PD01.02.24  10:11", "X#PR#L1Voltage#Cb#AR#K023", "X#PR#L2Uln: 230V", "X#PR#L3System: TN"},
+            0);
+        loop_ = addMeasurement(*fuse, "Z", {"X#PR#L1#K304#CR#AR#K020", "X#PR#L2Z: 1.23#S258", "X#PG5,4.2,23,4.2;"}, 1);
         rows_ = TableMeasurements(&tree_.top(), true);
     }
 
@@ -49,8 +47,7 @@ protected:
 
 TEST_F(TableCopyTest, OneCellWithThreeShownLinesGivesThreeLinesWithoutTrailingBreak) {
     const CellRange cell{1, 1, kResultColumn, kResultColumn};
-    EXPECT_EQ(CopyText(rows_, cell, Detail::Low),
-              "House / Board / F1PASSED\r\n01.02.24  10:11\r\nVoltagePASSED");
+    EXPECT_EQ(CopyText(rows_, cell, Detail::Low), "House / Board / F1PASSED\r\n01.02.24  10:11\r\nVoltagePASSED");
 }
 
 TEST_F(TableCopyTest, BothColumnsOfTwoRowsWithTabsAndCrLf) {
@@ -127,7 +124,8 @@ TEST_F(TableCopyTest, ExportWithSemicolonAndLfEndsWithoutLineBreak) {
               ";01.02.24  10:11\n"
               ";VoltagePASSED\n"
               ";Uln: 230V\n"
-              "2;House / Board / F\xFC" "FAILED\n"
+              "2;House / Board / F\xFC"
+              "FAILED\n"
               ";Line impedanceFAILED\n"
               ";Z: 1.23Ohm");
 }

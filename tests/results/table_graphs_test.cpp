@@ -28,10 +28,10 @@ TEST(TableGraphs, CurveBeyondItsAxisMaximaIsCorrupt) {
     };
     for (const Case c : {
              Case{"X#PM9.0;40.0;8.5;38.0;0;8.5;20;8.2;38;0;", 3, false},
-             Case{"X#PK9.0;40.0;8.5;38.0;0;8.5;41;0;", 2, true},   // a voltage beyond 40
-             Case{"X#PK9.0;40.0;9.5;38.0;0;8.5;", 1, true},        // the reported current beyond 9
-             Case{"X#PK;40.0;8.5;38.0;0;8.5;", 1, true},           // no current maximum
-             Case{"X#PK9.0;40.0;8.5;38.0;", 0, false},             // nothing to draw
+             Case{"X#PK9.0;40.0;8.5;38.0;0;8.5;41;0;", 2, true},  // a voltage beyond 40
+             Case{"X#PK9.0;40.0;9.5;38.0;0;8.5;", 1, true},       // the reported current beyond 9
+             Case{"X#PK;40.0;8.5;38.0;0;8.5;", 1, true},          // no current maximum
+             Case{"X#PK9.0;40.0;8.5;38.0;", 0, false},            // nothing to draw
          }) {
         const IuCurve curve = ReadIuCurve(c.line);
         EXPECT_EQ(curve.points.size(), c.points) << c.line;

@@ -92,8 +92,8 @@ TEST(TimeSeries, PrefixFromTheMean) {
         std::vector<double> ohms;
         std::string_view prefix;
     };
-    for (const Case& c : {Case{{500, 900}, ""}, Case{{2000, 3000}, "k"}, Case{{2e6, 5e6}, "M"},
-                          Case{{3e9, 4e9}, "G"}, Case{{}, ""}}) {
+    for (const Case& c :
+         {Case{{500, 900}, ""}, Case{{2000, 3000}, "k"}, Case{{2e6, 5e6}, "M"}, Case{{3e9, 4e9}, "G"}, Case{{}, ""}}) {
         std::vector<TimeSeriesPoint> points;
         for (const double v : c.ohms) points.push_back({false, 0, v, TimeSeriesPoint::Range::Within, 500});
         EXPECT_EQ(ChooseResistanceScale(points).prefix, c.prefix);

@@ -23,13 +23,13 @@ TEST_F(TableRowsTest, PathNamesTheAncestorsByTheLevelOfTheMeasurement) {
     // A chain A (level 1) > B > C > D > E > F, with a measurement hung at every level.
     const char* names[] = {"A", "B", "C", "D", "E", "F"};
     const std::string expected[] = {
-        "",                    // level 1
-        "",                    // level 2
-        "A / B",               // level 3
-        "A / B / C",           // level 4
-        "A / B / C / D",       // level 5
-        "A / ... / D / E",     // level 6
-        "A / ... / E / F",     // level 7
+        "",                 // level 1
+        "",                 // level 2
+        "A / B",            // level 3
+        "A / B / C",        // level 4
+        "A / B / C / D",    // level 5
+        "A / ... / D / E",  // level 6
+        "A / ... / E / F",  // level 7
     };
     const core::StructNode* measurements[7] = {};
     measurements[0] = addMeasurement(tree_.top(), "m1", {});
@@ -51,7 +51,7 @@ TEST_F(TableRowsTest, RowLinesHoldNumberPathVerdictCommentAndResults) {
     m->data().mutableSettings().Comment = "first\r\nsecond";
     const auto lines = BuildRowLines(*m, 7);
     const std::vector<std::string> expected = {
-        "X#PS7", "X#PVHouse / Board ##1#Cb#ARFAILED", "X#PCfirst", "X#PCsecond", "X#PD01.02.24  10:11",
+        "X#PS7",         "X#PVHouse / Board ##1#Cb#ARFAILED", "X#PCfirst", "X#PCsecond", "X#PD01.02.24  10:11",
         "X#PR#L1Voltage"};
     EXPECT_EQ(lines, expected);
 }
@@ -98,21 +98,21 @@ TEST_F(TableRowsTest, ShownLinesFollowTheDetailLevel) {
     auto* object = addItem(tree_.top(), Object, "O");
     auto* m = addMeasurement(*object, "m",
                              {
-                                 "X#PD01.02.24  10:11",              // two line heights
-                                 "X#PR#L1Voltage#Cb#AR#K023",        // level 1
-                                 "X#PR#L2Uln: 230V",                 // level 2
-                                 "X#PR#L2f: 50Hz",                   // level 2
-                                 "X#PL#L3#K559: 1M",                 // level 3
-                                 "X#PG5,4.2,23,4.2;9,3.4,9,16.2;",   // graph frame: no height
-                                 "X#PU1.0;2.0;",                     // graph data: no height
-                                 "A;1;2;",                           // no markup line
+                                 "X#PD01.02.24  10:11",             // two line heights
+                                 "X#PR#L1Voltage#Cb#AR#K023",       // level 1
+                                 "X#PR#L2Uln: 230V",                // level 2
+                                 "X#PR#L2f: 50Hz",                  // level 2
+                                 "X#PL#L3#K559: 1M",                // level 3
+                                 "X#PG5,4.2,23,4.2;9,3.4,9,16.2;",  // graph frame: no height
+                                 "X#PU1.0;2.0;",                    // graph data: no height
+                                 "A;1;2;",                          // no markup line
                              });
     struct Case {
         Detail detail;
         int lines;
     };
-    for (const Case c : {Case{Detail::Full, 1 + 2 + 1 + 2 + 1}, Case{Detail::Medium, 1 + 2 + 1 + 2},
-                         Case{Detail::Low, 1 + 2 + 1}}) {
+    for (const Case c :
+         {Case{Detail::Full, 1 + 2 + 1 + 2 + 1}, Case{Detail::Medium, 1 + 2 + 1 + 2}, Case{Detail::Low, 1 + 2 + 1}}) {
         EXPECT_EQ(CountShownLines(BuildRowLines(*m, 1), c.detail), c.lines) << int(c.detail);
         EXPECT_EQ(CountShownLines(*m, c.detail), c.lines) << int(c.detail);
     }

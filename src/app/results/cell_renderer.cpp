@@ -104,7 +104,8 @@ void CellRenderer::renderCell(QPainter& painter, int column, const QRect& rect,
     painter.restore();
 }
 
-void CellRenderer::drawNumberCell(QPainter& painter, const QRect& rect, const std::vector<std::string>& rowLines) const {
+void CellRenderer::drawNumberCell(QPainter& painter, const QRect& rect,
+                                  const std::vector<std::string>& rowLines) const {
     res::MarkupLine line;
     for (const std::string& text : rowLines) {
         if (res::RoleOf(res::ScanLine(text), res::Detail::Full) != res::LineRole::Number) continue;

@@ -53,8 +53,7 @@ private:
     int drawRuns(QPainter& painter, const kor::results::MarkupLine& line, int left, int right, int top) const;
     int runWidth(const kor::results::TextRun& run) const;
     void drawRun(QPainter& painter, const kor::results::TextRun& run, int x, int top, int width) const;
-    void drawGraphic(QPainter& painter, std::string_view line, char kind, const QRect& cell, int y,
-                     Block& block) const;
+    void drawGraphic(QPainter& painter, std::string_view line, char kind, const QRect& cell, int y, Block& block) const;
 
     const QPaintDevice* device_;
     QFont tableFont_;

@@ -72,9 +72,15 @@ kor::results::EndOfLine TfrmExport::endOfLine() const {
 void TfrmExport::setChoice(kor::results::Delimiter delimiter, kor::results::EndOfLine endOfLine) {
     (delimiter == kor::results::Delimiter::Semicolon ? delimSemicolon_ : delimTab_)->setChecked(true);
     switch (endOfLine) {
-        case kor::results::EndOfLine::Cr: eolCr_->setChecked(true); break;
-        case kor::results::EndOfLine::Lf: eolLf_->setChecked(true); break;
-        case kor::results::EndOfLine::CrLf: eolCrLf_->setChecked(true); break;
+        case kor::results::EndOfLine::Cr:
+            eolCr_->setChecked(true);
+            break;
+        case kor::results::EndOfLine::Lf:
+            eolLf_->setChecked(true);
+            break;
+        case kor::results::EndOfLine::CrLf:
+            eolCrLf_->setChecked(true);
+            break;
     }
 }
 

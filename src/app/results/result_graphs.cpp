@@ -73,15 +73,17 @@ void drawScopeTrace(QPainter& painter, const QRectF& area, const std::vector<dou
         painter.drawLine(QPointF(plot.left(), plot.center().y()), QPointF(plot.right(), plot.center().y()));
         painter.setPen(Qt::black);
         painter.drawText(QPointF(area.left(), area.top() + fm.ascent()), QStringLiteral("U/I"));
-        painter.drawText(QPointF(plot.right() - fm.horizontalAdvance(QStringLiteral("t")), area.bottom() - fm.descent()),
-                         QStringLiteral("t"));
+        painter.drawText(
+            QPointF(plot.right() - fm.horizontalAdvance(QStringLiteral("t")), area.bottom() - fm.descent()),
+            QStringLiteral("t"));
     }
     const double top = largestMagnitude(values);
     if (top > 0) {
         QPainterPath path;
         for (size_t k = 0; k < values.size(); ++k) {
-            const QPointF p(plot.left() + plot.width() * static_cast<double>(k) / static_cast<double>(values.size() - 1),
-                            plot.center().y() - (plot.height() / 2 - 1) * values[k] / top);
+            const QPointF p(
+                plot.left() + plot.width() * static_cast<double>(k) / static_cast<double>(values.size() - 1),
+                plot.center().y() - (plot.height() / 2 - 1) * values[k] / top);
             if (k == 0) {
                 path.moveTo(p);
             } else {
@@ -125,7 +127,8 @@ void drawIuCurve(QPainter& painter, const QRectF& area, const kor::results::IuCu
     QPainterPath path;
     bool first = true;
     for (const auto& p : curve.points) {
-        const QPointF q(plot.left() + plot.width() * p.u / curve.umax, plot.bottom() - plot.height() * p.i / curve.imax);
+        const QPointF q(plot.left() + plot.width() * p.u / curve.umax,
+                        plot.bottom() - plot.height() * p.i / curve.imax);
         if (first) {
             path.moveTo(q);
         } else {

@@ -173,7 +173,8 @@ void ResultTable::paintTable(QPainter& painter, const QRect& rect, int firstRow,
     int y = rect.top() + heading;
     for (int row = std::max(firstRow, 1); row <= rowCount() && y < rect.bottom(); ++row) {
         const int h = renderer.rowHeight(res::CountShownLines(*measurements_[static_cast<size_t>(row - 1)], detail_));
-        const QRect cells[2] = {QRect(rect.left(), y, numberWidth, h), QRect(rect.left() + numberWidth, y, resultWidth, h)};
+        const QRect cells[2] = {QRect(rect.left(), y, numberWidth, h),
+                                QRect(rect.left() + numberWidth, y, resultWidth, h)};
         for (int column = res::kNumberColumn; column <= res::kResultColumn; ++column) {
             const QRect& cell = cells[column];
             const bool selected = hasSelection() && row >= sel.firstRow && row <= sel.lastRow &&
@@ -276,15 +277,33 @@ void ResultTable::keyPressEvent(QKeyEvent* event) {
     const int visible = viewport()->height() - renderer_->headingHeight();
     const int pageRows = std::max(1, visible / std::max(1, rowHeight(std::max(row, 1))));
     switch (event->key()) {
-        case Qt::Key_Up: moveCurrent(row - 1, currentColumn_, extend); break;
-        case Qt::Key_Down: moveCurrent(currentRow_ == 0 ? row : row + 1, currentColumn_, extend); break;
-        case Qt::Key_Left: moveCurrent(row, res::kNumberColumn, extend); break;
-        case Qt::Key_Right: moveCurrent(row, res::kResultColumn, extend); break;
-        case Qt::Key_PageUp: moveCurrent(row - pageRows, currentColumn_, extend); break;
-        case Qt::Key_PageDown: moveCurrent(row + pageRows, currentColumn_, extend); break;
-        case Qt::Key_Home: moveCurrent(1, currentColumn_, extend); break;
-        case Qt::Key_End: moveCurrent(rowCount(), currentColumn_, extend); break;
-        default: QAbstractScrollArea::keyPressEvent(event); break;
+        case Qt::Key_Up:
+            moveCurrent(row - 1, currentColumn_, extend);
+            break;
+        case Qt::Key_Down:
+            moveCurrent(currentRow_ == 0 ? row : row + 1, currentColumn_, extend);
+            break;
+        case Qt::Key_Left:
+            moveCurrent(row, res::kNumberColumn, extend);
+            break;
+        case Qt::Key_Right:
+            moveCurrent(row, res::kResultColumn, extend);
+            break;
+        case Qt::Key_PageUp:
+            moveCurrent(row - pageRows, currentColumn_, extend);
+            break;
+        case Qt::Key_PageDown:
+            moveCurrent(row + pageRows, currentColumn_, extend);
+            break;
+        case Qt::Key_Home:
+            moveCurrent(1, currentColumn_, extend);
+            break;
+        case Qt::Key_End:
+            moveCurrent(rowCount(), currentColumn_, extend);
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            break;
     }
 }
 

@@ -51,8 +51,8 @@ bool exportResultTable(QWidget* parent, const ResultTable* table) {
     }
     TfrmExport dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    QString file = fileChooser().saveFile(parent, T("frmExport_25"), testResultsDir() + QLatin1Char('/'),
-                                          T("ExportFilter_25"));
+    QString file =
+        fileChooser().saveFile(parent, T("frmExport_25"), testResultsDir() + QLatin1Char('/'), T("ExportFilter_25"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
     return exportResultTableTo(*table, file, dialog.delimiter(), dialog.endOfLine());

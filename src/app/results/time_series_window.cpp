@@ -55,8 +55,8 @@ TfrmTableGraph::TfrmTableGraph(QWidget* parent) : QDialog(parent) {
     int width = 0;
     for (size_t c = 0; c < kColumns.size(); ++c) {
         const int column = static_cast<int>(c);
-        grid_->setHorizontalHeaderItem(
-            column, new QTableWidgetItem(QStringLiteral("    ") + T(kColumns[c].key) + QString::fromLatin1(kColumns[c].suffix)));
+        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(QStringLiteral("    ") + T(kColumns[c].key) +
+                                                                    QString::fromLatin1(kColumns[c].suffix)));
         grid_->setColumnWidth(column, kColumns[c].width);
         width += kColumns[c].width;
     }
