@@ -9,9 +9,12 @@
 
 #include "core/item.h"
 #include "core/item_kind.h"
+#include "core/project_reader.h"
+#include "core/project_writer.h"
 #include "results/function_record_parser.h"
 #include "results/presentation.h"
 #include "results/rebuild.h"
+#include "support/project_generator.h"
 #include "text/catalogue.h"
 #include "text/encoding.h"
 
@@ -104,6 +107,31 @@ void BM_ReadHookItem(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_ReadHookItem);
+
+// Opening the 50 000-measurement project of the read/write benchmark as the program opens it:
+// the file read and every measurement's presentation lines regenerated on the way.
+void BM_OpenProjectWithRegeneration(benchmark::State& state) {
+    useCatalogue();
+    const auto file = std::filesystem::temp_directory_path() / "kor-open-bench.QTL";
+    {
+        kor::bench::GeneratorOptions options;
+        options.measurements = 50000;
+        if (!kor::core::writeProject(kor::bench::generateProject(options), file)) {
+            state.SkipWithError("cannot write the project");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        kor::core::ReadOptions options;
+        options.prepareItem = kor::results::makeReadHook();
+        kor::core::Project project;
+        if (!kor::core::readProject(file, project, options).ok) state.SkipWithError("cannot read the project");
+        benchmark::DoNotOptimize(project.idCounter);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_OpenProjectWithRegeneration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

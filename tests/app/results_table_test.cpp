@@ -27,6 +27,7 @@
 #include "core/prompter.h"
 #include "core/tree.h"
 #include "results/rebuild.h"
+#include "results/table_export.h"
 #include "results/table_rows.h"
 #include "text/catalogue.h"
 
@@ -102,6 +103,7 @@ private slots:
     void anotherListStartsAtTheTop();
     void copiesOneCellAsThreeLines();
     void selectAllCopiesTheWholeTable();
+    void copyOfEveryRowReadsAsTheExport();
     void exportWithoutTableTellsTheUser();
     void exportWritesWhatTheDialogsChose();
     void exportDialogDefaultsToTabAndCrLf();
@@ -240,6 +242,20 @@ void ResultsTableTest::selectAllCopiesTheWholeTable() {
     const QString text = QApplication::clipboard()->text();
     QVERIFY(text.startsWith(QStringLiteral("1\t")));
     QVERIFY(text.contains(QStringLiteral("\r\n5\t")));
+}
+
+// The table on screen, its copy and its export show the same lines at every detail level.
+void ResultsTableTest::copyOfEveryRowReadsAsTheExport() {
+    ResultTable table;
+    table.resize(600, 400);
+    for (const Detail d : {Detail::Full, Detail::Medium, Detail::Low}) {
+        table.setMeasurements(rows_, d);
+        table.selectAll();
+        kor::app::copySelectionToClipboard(table);
+        const std::string exported = kor::results::TableText(rows_, {kor::results::Delimiter::Tab,
+                                                                     kor::results::EndOfLine::CrLf, d});
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(exported));
+    }
 }
 
 void ResultsTableTest::exportWithoutTableTellsTheUser() {

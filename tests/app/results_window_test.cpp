@@ -44,11 +44,11 @@ kor::core::Project sampleProject() {
     StructNode* fuse = add(*board, kind::Fuse, "F1 Küche", id);
     measurement(*fuse, "U", "12.03.24  09:41", "F;51;0;0;1;0;231;230;-;50.0;", id);
     measurement(*fuse, "Riso", "12.03.24  09:43", "F;55;2;0;500;1.0M;>999M;512;", id);
-    measurement(*fuse, "Zs", "12.03.24  09:45", "F;53;1;2;B;16;0.4;;1.87;123;1.80;0.2;", id);
+    measurement(*fuse, "Zs", "12.03.24  09:45", "F;53;1;2;B;16;0.4;80;3.10;74;3.05;0.3;", id);
     measurement(*fuse, "RPE", "12.03.24  09:46", "F;56;0;0;1.00;0.12;", id);
     StructNode* rcd = add(*board, kind::Rcd, "RCD 30 mA", id);
     measurement(*rcd, "RCD", "12.03.24  09:50",
-                "F;54;3;0;30m;#S319;50;18.2m;12.5m;24.1m;20.0m;8.1m;9.2m;14.0m;15.1m;21.5m;", id);
+                "F;54;3;0;30m;#S319;50;18.2m;12.5m;8.1m;9.2m;>300m;>300m;21.0m;21.5m;4.3;", id);
     return p;
 }
 
