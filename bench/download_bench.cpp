@@ -1,6 +1,6 @@
 // A download of 2 000 measurements at 115 200 baud over a pseudo-terminal, as the program runs it
 // (QSerialPort adapter, system clock, polling link), against the simulated instrument. Reports the
-// wall time next to the time the instrument's answers need on the wire (10 bits per byte): what
+// wall time next to the time the bytes exchanged need on the wire (10 bits per byte): what
 // the link adds on top of the line itself.
 #include <benchmark/benchmark.h>
 
@@ -82,13 +82,16 @@ void BM_DownloadOverPty(benchmark::State& state) {
             state.SkipWithError("download incomplete");
             break;
         }
-        const double wire = static_cast<double>(instrument.bytesToHost()) * 10.0 / kBaud;
+        // Both directions count: a request and its answer never overlap on the line.
+        const double exchanged = static_cast<double>(instrument.bytesToHost() + instrument.bytesFromHost());
+        const double wire = exchanged * 10.0 / kBaud;
         state.SetIterationTime(wall);
         state.counters["records"] = outcome.received;
         state.counters["wall_s"] = wall;
         state.counters["wire_s"] = wire;
         state.counters["wall_per_wire"] = wall / wire;
         state.counters["bytes_to_host"] = static_cast<double>(instrument.bytesToHost());
+        state.counters["bytes_from_host"] = static_cast<double>(instrument.bytesFromHost());
     }
 }
 

@@ -40,6 +40,7 @@ void rowsPerSecond(benchmark::State& state, size_t rows) {
 // top node with "SUB Items" and count the shown lines of every row.
 void BM_LayOutTable(benchmark::State& state) {
     const auto detail = static_cast<kor::results::Detail>(state.range(0));
+    project();  // generated outside the timing
     size_t rows = 0;
     for (auto _ : state) {
         const auto measurements = kor::results::TableMeasurements(&project().tree.top(), true);

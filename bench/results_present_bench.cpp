@@ -116,7 +116,8 @@ void BM_OpenProjectWithRegeneration(benchmark::State& state) {
     {
         kor::bench::GeneratorOptions options;
         options.measurements = 50000;
-        if (!kor::core::writeProject(kor::bench::generateProject(options), file)) {
+        kor::core::Project project = kor::bench::generateProject(options);
+        if (!kor::core::writeProject(project, file)) {
             state.SkipWithError("cannot write the project");
             return;
         }
