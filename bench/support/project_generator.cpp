@@ -51,11 +51,12 @@ public:
 private:
     std::string number(double low, double high, int decimals) {
         std::uniform_real_distribution<double> dist(low, high);
+        return format(dist(random_), decimals);
+    }
+
+    static std::string format(double value, int decimals) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.*f", decimals, dist(random_));
-        for (char* c = text; *c; ++c) {
-            if (*c == '.') *c = ',';
-        }
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
         return text;
     }
 
@@ -67,21 +68,32 @@ private:
         return text;
     }
 
+    // Records in the instrument's own layout: code, sub-function, status, then the fields of the
+    // function. Now and then a circuit fails its limit, as on a real site.
+    bool failsNow() { return std::uniform_int_distribution<int>(0, 19)(random_) == 0; }
+
+    // Loop impedance L1/PE behind a B16 (Isc limit 80 A): fuse data, limit, Z, Isc, R, Xl.
     std::string loopRecord() {
-        return "F;52;0;1;0;" + number(0.1, 2.5, 2) + ";" + number(100, 2000, 0) + ";" + number(0.1, 2.4, 2) + ";" +
-               number(0.01, 0.5, 2) + ";B16;16;0,4;80;" + number(1, 3, 2) + ";" + number(200, 2500, 0) + ";" +
-               number(100, 1500, 0) + ";" + number(100, 1500, 0) + ";" + number(229, 235, 1) + ";0;30;1667;50;";
+        const bool failed = failsNow();
+        const double z = failed ? 3.1 + std::uniform_real_distribution<double>(0, 1)(random_)
+                                : std::uniform_real_distribution<double>(0.15, 1.9)(random_);
+        return "F;53;1;" + std::string(failed ? "2" : "0") + ";B;16;0.4;80;" + format(z, 2) + ";" +
+               format(230.0 / z, 0) + ";" + format(z * 0.96, 2) + ";" + format(z * 0.2, 2) + ";";
     }
 
+    // RCD auto test of a 30 mA type A: trip times at x1/2, x1 and x5 for both polarities, trip
+    // currents, contact voltage.
     std::string rcdRecord() {
-        return "F;54;0;1;0;0,030;" + number(10, 28, 1) + ";" + number(0.5, 3, 1) + ";" + number(15, 40, 1) + ";" +
-               number(15, 40, 1) + ";" + number(15, 40, 1) + ";" + number(15, 40, 1) + ";" + number(5, 40, 1) + ";" +
-               number(5, 40, 1) + ";G;AC;x1;50;1667;";
+        return "F;54;3;0;30m;#S319;50;" + number(12, 38, 1) + "m;" + number(12, 38, 1) + "m;" + number(6, 18, 1) +
+               "m;" + number(6, 18, 1) + "m;>300m;>300m;" + number(18, 27, 1) + "m;" + number(18, 27, 1) + "m;" +
+               number(0.5, 6, 1) + ";";
     }
 
+    // Insulation L/N at 500 V against the 1 MΩ limit: limit, R, measuring voltage.
     std::string insulationRecord() {
-        return "F;53;0;1;0;>" + number(100, 999, 0) + ";" + number(100, 999, 0) + "M;" + number(100, 999, 0) + "M;" +
-               number(495, 530, 0) + ";" + number(495, 530, 0) + ";500;1,0M;-;-;";
+        const bool overRange = std::uniform_int_distribution<int>(0, 2)(random_) == 0;
+        return "F;55;2;0;500;1.0M;" + (overRange ? std::string(">999M") : number(20, 999, 0) + "M") + ";" +
+               number(500, 540, 0) + ";";
     }
 
     std::mt19937 random_;

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "core/item_kind.h"
 #include "results/markup.h"
+#include "results/table_rows.h"
 
 namespace kor::cli {
 
@@ -34,7 +35,8 @@ std::string lineKind(char kind) {
 }
 
 nlohmann::json lineJson(const std::string& line) {
-    const results::MarkupLine runs = results::interpretLine(line);
+    // A name line reads as the table shows it: the name without the download's flag.
+    const results::MarkupLine runs = results::interpretLine(results::NameLineShown(line));
     return {{"markup", line}, {"text", results::plainText(runs)}, {"kind", lineKind(runs.kind)}, {"level", runs.level}};
 }
 
@@ -43,7 +45,7 @@ nlohmann::json lineJson(const std::string& line) {
 // auto-test headers of a download) are shown as stored.
 std::string indentedText(const std::string& line) {
     if (line.empty() || line.front() != 'X') return line;
-    const results::MarkupLine runs = results::interpretLine(line);
+    const results::MarkupLine runs = results::interpretLine(results::NameLineShown(line));
     results::MarkupLine left;
     results::MarkupLine right;
     for (const results::TextRun& run : runs.runs) {

@@ -10,7 +10,6 @@
 #include "app/results/result_table.h"
 #include "core/project_writer.h"
 #include "project_test_support.h"
-#include "results/rebuild.h"
 
 using kor::core::StructNode;
 using namespace kor::test;
@@ -69,8 +68,8 @@ private slots:
         auto project = sampleProject();
         QVERIFY(kor::core::writeProject(project, file.toStdString()));
 
+        // The window rebuilds every measurement's result lines from its records as it reads.
         auto w = f.makeWindow();
-        w->setItemPreparation(kor::results::makeReadHook());
         QVERIFY(w->openFile(file));
         kor::app::ResultTable* table = w->resultTable();
         QVERIFY(table != nullptr);

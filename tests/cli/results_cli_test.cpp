@@ -31,6 +31,7 @@ CliRun korCli(const std::string& args) {
 }
 
 // A board with one measurement whose stored presentation line is stale: it must be replaced.
+// Its name line carries the download's flag, which is not shown.
 fs::path writeProject() {
     const fs::path file = fs::temp_directory_path() / ("kor_results_cli_" + std::to_string(::getpid()) + ".QTL");
     std::ofstream out(file, std::ios::binary);
@@ -39,7 +40,7 @@ fs::path writeProject() {
            "$ReportComments%\r\n------\r\n\r\n$StructureItems%\r\n"
            "ID: 1\r\nPID: -1\r\nBID: -1\r\nName: UV 1\r\nType: 2\r\n----------1\r\n"
            "ID: 2\r\nPID: 1\r\nBID: -1\r\nName: M1\r\nType: 23\r\nResText: D;12;05;09;14;35;\r\n"
-           "ResText: X#PR#L1stale\r\nFP_String: F;56;0;2;2.00;2.45;\r\n----------2\r\n";
+           "ResText: X#PNN;Dose Flur;\r\nResText: X#PR#L1stale\r\nFP_String: F;56;0;2;2.00;2.45;\r\n----------2\r\n";
     return file;
 }
 
@@ -54,16 +55,18 @@ TEST(KorCliResults, JsonGivesEachLineAsMarkupAndText) {
     EXPECT_EQ(m["path"], "UV 1");
     EXPECT_EQ(m["name"], "M1");
     const auto& lines = m["lines"];
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0]["markup"], "X#PD12.05.09  14:35");
-    const std::string heading = lines[1]["markup"];
+    EXPECT_EQ(lines[1]["markup"], "X#PNN;Dose Flur;");
+    EXPECT_EQ(lines[1]["text"], "Dose Flur");
+    const std::string heading = lines[2]["markup"];
     EXPECT_EQ(heading.substr(0, 7), "X#PR#L1");
     EXPECT_EQ(heading.substr(heading.size() - 11), "#CR#AR#K020");
-    EXPECT_EQ(lines[1]["level"], 1);
-    EXPECT_EQ(lines[2]["markup"], "X#PR#L2R: 2.45#S258");
-    EXPECT_EQ(lines[2]["kind"], "R");
-    EXPECT_EQ(lines[2]["level"], 2);
-    EXPECT_EQ(lines[3]["kind"], "L");
+    EXPECT_EQ(lines[2]["level"], 1);
+    EXPECT_EQ(lines[3]["markup"], "X#PR#L2R: 2.45#S258");
+    EXPECT_EQ(lines[3]["kind"], "R");
+    EXPECT_EQ(lines[3]["level"], 2);
+    EXPECT_EQ(lines[4]["kind"], "L");
 }
 
 TEST(KorCliResults, TextShowsPathNameAndIndentedLines) {
@@ -74,6 +77,7 @@ TEST(KorCliResults, TextShowsPathNameAndIndentedLines) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "UV 1 / M1");
     EXPECT_NE(run.out.find("\n    R: 2.45"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("stale"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  Dose Flur\n"), std::string::npos) << run.out;
 }
 
 TEST(KorCliResults, WrongArgumentsAndMissingFiles) {

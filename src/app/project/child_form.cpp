@@ -28,6 +28,7 @@
 #include "app/project/settings_panel.h"
 #include "app/project/structure_model.h"
 #include "app/project/structure_view.h"
+#include "app/results/result_fonts.h"
 #include "core/attachments.h"
 #include "core/item_ids.h"
 #include "core/item_kinds.h"
@@ -36,6 +37,7 @@
 #include "core/measure_list.h"
 #include "core/structure_names_file.h"
 #include "core/project_writer.h"
+#include "results/rebuild.h"
 
 namespace kor::app {
 
@@ -237,7 +239,14 @@ bool TfrmChildForm::openFile(const QString& path, bool converted) {
     reading_ = true;
     kor::core::ReadOptions options;
     options.converted = converted;
-    options.prepareItem = prepareItem_;
+    // Every measurement's result lines are rebuilt from its function records while reading,
+    // checklist texts wrapped by the screen font, with the instrument's firmware variant.
+    std::string variant;
+    options.instrumentRead = [&variant](kor::core::TInstrumentData& instrument) { variant = instrument.Variant; };
+    const QtTextMeasure measure;
+    kor::results::PresentationContext presentation;
+    presentation.measure = &measure;
+    options.prepareItem = prepareItem_ ? prepareItem_ : kor::results::makeReadHook(presentation, &variant);
     kor::core::ReadResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });

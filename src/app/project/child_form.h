@@ -64,7 +64,8 @@ public:
     void setWriteOptions(kor::core::WriteOptions options) { writeOptions_ = std::move(options); }
     // True when the last file read met a measuring function this program does not know.
     bool newFunctionFound() const { return newFunctionFound_; }
-    // The results library's preparation of every item read (presentation lines, graph data).
+    // Replaces the preparation of every item read; by default the results library rebuilds the
+    // presentation lines with the screen font and the file's firmware variant.
     void setItemPreparation(std::function<void(kor::core::TStructItemData&, bool&)> prepare);
 
     bool isModified() const { return project_.modified; }
