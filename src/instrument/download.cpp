@@ -270,24 +270,6 @@ void Finish(Link& link, Dialect dialect) {
     link.progress().clearCancel();
 }
 
-// Reads the written download file into a new project, as a project window would.
-bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome) {
-    auto project = std::make_unique<core::Project>();
-    core::ReadOptions options = context.readOptions;
-    options.converted = true;
-    const core::ReadResult read = core::readProject(outcome.file, *project, options);
-    if (!read.ok) {
-        link.prompter().info(read.error.message());
-        outcome.status = DownloadStatus::Failed;
-        return false;
-    }
-    project->instrument = link.instrument();
-    project->filePath = outcome.windowName;
-    project->hasFile = false;
-    outcome.project = std::move(project);
-    if (read.newFunctionFound) link.prompter().info(text::Text("msgNewFunct_35"));
-    return true;
-}
 
 DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext& context) {
     DownloadOutcome outcome;
@@ -389,6 +371,24 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
 }
 
 }  // namespace
+
+bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome) {
+    auto project = std::make_unique<core::Project>();
+    core::ReadOptions options = context.readOptions;
+    options.converted = true;
+    const core::ReadResult read = core::readProject(outcome.file, *project, options);
+    if (!read.ok) {
+        link.prompter().info(read.error.message());
+        outcome.status = DownloadStatus::Failed;
+        return false;
+    }
+    project->instrument = link.instrument();
+    project->filePath = outcome.windowName;
+    project->hasFile = false;
+    outcome.project = std::move(project);
+    if (read.newFunctionFound) link.prompter().info(text::Text("msgNewFunct_35"));
+    return true;
+}
 
 DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, DownloadContext& context) {
     const std::string key = SelectedModelKey(link, selection);

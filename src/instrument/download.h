@@ -55,6 +55,10 @@ struct DownloadOutcome {
 // ended and the progress window hidden when this returns.
 DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, DownloadContext& context);
 
+// Reads the written download file (outcome.file) into outcome.project, as a project window
+// would; an unreadable file is shown and makes the outcome Failed.
+bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome);
+
 // The measurement loop on a connected, identified instrument (group 2 or 3): requests records 1..count,
 // re-requests broken ones, drops those that stay broken. Returns the intact records in order.
 struct MeasurementsRead {

@@ -295,21 +295,8 @@ DownloadOutcome DownloadWithStructure(Link& link, const ModelInfo& model, Downlo
         return outcome;
     }
     outcome.complete = complete && !outcome.cancelled;
-    auto project = std::make_unique<core::Project>();
-    core::ReadOptions options = context.readOptions;
-    options.converted = true;
-    const core::ReadResult read = core::readProject(outcome.file, *project, options);
-    if (!read.ok) {
-        link.prompter().info(read.error.message());
-        outcome.status = DownloadStatus::Failed;
-        return outcome;
-    }
-    project->instrument = link.instrument();
-    project->filePath = outcome.windowName;
-    project->hasFile = false;
-    outcome.project = std::move(project);
     outcome.status = DownloadStatus::Done;
-    if (read.newFunctionFound) link.prompter().info(text::Text("msgNewFunct_35"));
+    LoadDownloadFile(link, context, outcome);
     return outcome;
 }
 

@@ -11,13 +11,14 @@ constexpr std::size_t kChecksumTail = 6;
 }  // namespace
 
 void ParseFunctionRecord(TResultsData& data, std::string_view recordText, int protVer, std::string_view variant) {
+    // Cleared first, so that text which is no record never leaves the previous record showing.
+    ClearResultValues(data);
+    data.FunctionCode.clear();
     if (recordText.empty() || recordText.front() != 'F') return;
     std::string_view text = recordText;
     if (text.find(";!") != std::string_view::npos) {
         text.remove_suffix(std::min(kChecksumTail, text.size()));
     }
-    ClearResultValues(data);
-    data.FunctionCode.clear();
 
     // "F;" then the code up to the next ";"
     if (text.size() < 2 || text[1] != ';') return;

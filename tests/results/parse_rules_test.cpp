@@ -265,13 +265,16 @@ TEST(ParseRules, MalformedRecordsNeverCrash) {
     }
 }
 
-TEST(ParseRules, TextWithoutLeadingFLeavesTheBufferAlone) {
-    TResultsData data;
-    ParseFunctionRecord(data, "F;51;0;0;1;0;230;229;-;50.0;");
-    ParseFunctionRecord(data, "X#PDsomething");
-    ParseFunctionRecord(data, "");
-    EXPECT_EQ(data.FunctionCode, "51");
-    EXPECT_EQ(data.VOLT.Uln.Value, "230");
+// Found by fuzzing: text that is no record left the previous record showing as if just parsed.
+TEST(ParseRules, TextWithoutLeadingFLeavesNoRecordBehind) {
+    for (const char* notARecord : {"X#PDsomething", "", ";66;1;"}) {
+        TResultsData data;
+        ParseFunctionRecord(data, "F;51;0;0;1;0;230;229;-;50.0;");
+        ParseFunctionRecord(data, notARecord);
+        EXPECT_EQ(data.FunctionCode, "") << notARecord;
+        EXPECT_EQ(data.VOLT.Uln.Value, "") << notARecord;
+        EXPECT_FALSE(data.NewFunctionFound) << notARecord;
+    }
 }
 
 TEST(ParseRules, ClearAllEmptiesRecordsWrittenOutsideTheParser) {
