@@ -26,6 +26,7 @@
 #include "app/instrument/transfer_window.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
+#include "core/item_kind.h"
 #include "core/item_kinds.h"
 #include "instrument/clock.h"
 #include "instrument/models.h"
@@ -156,6 +157,12 @@ void InstrumentDownloadTest::downloadOpensANewProjectWindow() {
     QCOMPARE(object->data().Name, std::string("Einfamilienhaus Huber"));
     QCOMPARE(object->data().Type, kor::core::kind::Object);
     QVERIFY(countKinds(project, 23, 24) > 10);
+    // Every measurement shows its results: the window rebuilt its lines from the records.
+    int withoutResults = 0;
+    project.tree.top().forEach([&](const kor::core::StructNode& node) {
+        if (kor::core::kind::isMeasurement(node.data().Type) && node.data().L1Count == 0) ++withoutResults;
+    });
+    QCOMPARE(withoutResults, 0);
 
     // The transfer is over: the buttons are back, the progress window has gone.
     QVERIFY(buttonDisabledDuringTransfer);

@@ -14,6 +14,8 @@
 #include "instrument/progress.h"
 #include "platform/serial_port.h"
 #include "pty_instrument.h"
+#include "core/item_kind.h"
+#include "core/tree.h"
 #include "sim/scenario.h"
 
 namespace kor::testing {
@@ -88,7 +90,21 @@ TEST(SerialDownload, WholeDownloadOverAPseudoTerminal) {
     EXPECT_TRUE(outcome.complete);
     EXPECT_TRUE(prompter.infos.empty());
     EXPECT_EQ(outcome.received, outcome.expected);
-    EXPECT_GT(outcome.received, 10);
+    // Every stored measurement of the scenario arrived once.
+    int stored = 0;
+    const auto count = [&stored](const auto& self, const std::vector<sim::ScenarioNode>& nodes) -> void {
+        for (const auto& node : nodes) {
+            stored += static_cast<int>(node.measurements.size());
+            self(self, node.children);
+        }
+    };
+    count(count, scenario.structure);
+    EXPECT_EQ(outcome.received, stored);
+    int measurements = 0;
+    outcome.project->tree.top().forEach([&](const core::StructNode& node) {
+        measurements += core::kind::isMeasurement(node.data().Type) ? 1 : 0;
+    });
+    EXPECT_EQ(measurements, stored);
     ASSERT_TRUE(outcome.project);
     EXPECT_EQ(outcome.project->tree.top().child(0)->data().Name, "Einfamilienhaus Huber");
     EXPECT_FALSE(port.isOpen());
