@@ -14,19 +14,19 @@ TStructItemData::TStructItemData(const TStructItemData& o)
       PID(o.PID),
       BID(o.BID),
       Type(o.Type),
+      ProtVer(o.ProtVer),
+      L1Count(o.L1Count),
+      ShowIndex(o.ShowIndex),
+      Status(o.Status),
+      Measures(o.Measures),
+      Created(o.Created),
       Name(o.Name),
       Settings(cloneOf(o.Settings)),
-      Measures(o.Measures),
       ResText(o.ResText),
-      L1Count(o.L1Count),
-      Status(o.Status),
       FP_String(o.FP_String),
-      ShowIndex(o.ShowIndex),
-      Created(o.Created),
       General(cloneOf(o.General)),
       DE(cloneOf(o.DE)),
-      GraphString(o.GraphString),
-      ProtVer(o.ProtVer) {}
+      GraphString(o.GraphString) {}
 
 TStructItemData& TStructItemData::operator=(const TStructItemData& o) {
     if (this != &o) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/item_kind.h"
@@ -95,24 +96,51 @@ struct ShowIndexes {
     bool operator==(const ShowIndexes&) const = default;
 };
 
+// One bit each: every item of a project carries them.
 struct CreatedFlags {
-    bool DE = false;
-    bool General = false;
-    bool GeneralUsed = false;
-    bool AN = false;
-    bool NCIC = false;
-    bool REBT = false;
-    bool SINA = false;
-    bool HD384 = false;
-    bool KEHE = false;
-    bool PV = false;
-    bool RS = false;
+    bool DE : 1 = false;
+    bool General : 1 = false;
+    bool GeneralUsed : 1 = false;
+    bool AN : 1 = false;
+    bool NCIC : 1 = false;
+    bool REBT : 1 = false;
+    bool SINA : 1 = false;
+    bool HD384 : 1 = false;
+    bool KEHE : 1 = false;
+    bool PV : 1 = false;
+    bool RS : 1 = false;
 
     bool operator==(const CreatedFlags&) const = default;
 };
 
 inline constexpr int kMeasureCount = 17;  // entries of the measurement list in use
 using MeasureSet = std::array<uint8_t, 5>;  // 40 bits: bit n = measurement list entry n
+
+// A text that few items carry (the graph text of machine-tester measurements): one pointer
+// until it is set.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const RareText& other) : text_(other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr) {}
+    RareText& operator=(const RareText& other) {
+        if (this != &other) text_ = other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr;
+        return *this;
+    }
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(RareText&&) noexcept = default;
+    ~RareText() = default;
+
+    RareText& operator=(std::string text) {
+        text_ = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
+        return *this;
+    }
+    operator std::string_view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    bool empty() const { return !text_; }
+    friend bool operator==(const RareText& a, std::string_view b) { return std::string_view(a) == b; }
+
+private:
+    std::unique_ptr<std::string> text_;
+};
 
 // The item record. Protocol pages and settings are allocated only for the items that
 // carry them, so a project of 100 000 measurements stays small. Copying is deep.
@@ -121,19 +149,19 @@ struct TStructItemData {
     int32_t PID = -1;  // kept up to date only in files; in memory the tree is authoritative
     int32_t BID = -1;
     int32_t Type = kind::None;
+    int32_t ProtVer = 1;
+    int32_t L1Count = 0;
+    ShowIndexes ShowIndex;
+    uint8_t Status = 5;
+    MeasureSet Measures{};
+    CreatedFlags Created;
     std::string Name;
     std::unique_ptr<ItemSettings> Settings;  // null = default settings
-    MeasureSet Measures{};
     std::vector<std::string> ResText;
-    int32_t L1Count = 0;
-    uint8_t Status = 5;
     std::vector<std::string> FP_String;
-    ShowIndexes ShowIndex;
-    CreatedFlags Created;
     std::unique_ptr<GeneralProtocolData> General;
     std::unique_ptr<DeProtocolPages> DE;
-    std::string GraphString;
-    int32_t ProtVer = 1;
+    RareText GraphString;
 
     TStructItemData() = default;
     TStructItemData(const TStructItemData& other);

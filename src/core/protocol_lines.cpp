@@ -47,18 +47,18 @@ struct IndexKeys {
     std::string_view showIndexKey;
     std::string_view createdKey;
     int32_t ShowIndexes::*index;
-    bool CreatedFlags::*created;
+    void (*setCreated)(CreatedFlags&, bool);  // the flags are bits: no member pointers to them
     bool VersionTraits::*enabled;
 };
 
 constexpr IndexKeys kIndexKeys[] = {
-    {"ShowIndex", "Created", &ShowIndexes::DE, &CreatedFlags::DE, &VersionTraits::de},
-    {"ShowIndex_SINA", "Created_SINA", &ShowIndexes::SINA, &CreatedFlags::SINA, &VersionTraits::sina},
-    {"REBT_ShowIndex", "REBT_Created", &ShowIndexes::REBT, &CreatedFlags::REBT, &VersionTraits::rebt},
-    {"ShowIndex_NCIC", "Created_NCIC", &ShowIndexes::NCIC, &CreatedFlags::NCIC, &VersionTraits::ncic},
-    {"PV_ShowIndex", "PV_Created", &ShowIndexes::PV, &CreatedFlags::PV, &VersionTraits::pv},
-    {"HD384_ShowIndex", "HD384_Created", &ShowIndexes::HD384, &CreatedFlags::HD384, &VersionTraits::hd384},
-    {"KEHE_ShowIndex", "KEHE_Created", &ShowIndexes::KEHE, &CreatedFlags::KEHE, &VersionTraits::kehe},
+    {"ShowIndex", "Created", &ShowIndexes::DE, [](CreatedFlags& c, bool on) { c.DE = on; }, &VersionTraits::de},
+    {"ShowIndex_SINA", "Created_SINA", &ShowIndexes::SINA, [](CreatedFlags& c, bool on) { c.SINA = on; }, &VersionTraits::sina},
+    {"REBT_ShowIndex", "REBT_Created", &ShowIndexes::REBT, [](CreatedFlags& c, bool on) { c.REBT = on; }, &VersionTraits::rebt},
+    {"ShowIndex_NCIC", "Created_NCIC", &ShowIndexes::NCIC, [](CreatedFlags& c, bool on) { c.NCIC = on; }, &VersionTraits::ncic},
+    {"PV_ShowIndex", "PV_Created", &ShowIndexes::PV, [](CreatedFlags& c, bool on) { c.PV = on; }, &VersionTraits::pv},
+    {"HD384_ShowIndex", "HD384_Created", &ShowIndexes::HD384, [](CreatedFlags& c, bool on) { c.HD384 = on; }, &VersionTraits::hd384},
+    {"KEHE_ShowIndex", "KEHE_Created", &ShowIndexes::KEHE, [](CreatedFlags& c, bool on) { c.KEHE = on; }, &VersionTraits::kehe},
 };
 
 // DE text and check-mark lines (the writer writes them in the order of appendDeLines).
@@ -188,10 +188,10 @@ LineResult readIndexKeys(std::string_view line, const VersionTraits& traits, TSt
             return LineResult::Taken;
         }
         if (const auto v = keyedValue(line, k.createdKey)) {
-            if (k.created == &CreatedFlags::DE && !traits.de) {
+            if (k.index == &ShowIndexes::DE && !traits.de) {
                 item.Created.General = isTrue(*v);
             } else {
-                item.Created.*k.created = isTrue(*v);
+                k.setCreated(item.Created, isTrue(*v));
             }
             return LineResult::Taken;
         }

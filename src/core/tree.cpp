@@ -7,9 +7,14 @@ namespace kor::core {
 
 StructNode::StructNode(TStructItemData data) : data_(std::move(data)) {}
 
+const StructNode::Children& StructNode::children() const {
+    static const Children none;
+    return children_ ? *children_ : none;
+}
+
 size_t StructNode::row() const {
     if (!parent_) return 0;
-    const auto& siblings = parent_->children_;
+    const auto& siblings = parent_->children();
     const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     return static_cast<size_t>(it - siblings.begin());
 }
@@ -22,13 +27,13 @@ int StructNode::level() const {
 
 int StructNode::subtreeDepth() const {
     int depth = 0;
-    for (const auto& c : children_) depth = std::max(depth, 1 + c->subtreeDepth());
+    for (const auto& c : children()) depth = std::max(depth, 1 + c->subtreeDepth());
     return depth;
 }
 
 size_t StructNode::subtreeSize() const {
     size_t n = 1;
-    for (const auto& c : children_) n += c->subtreeSize();
+    for (const auto& c : children()) n += c->subtreeSize();
     return n;
 }
 
@@ -42,14 +47,15 @@ bool StructNode::isAncestorOf(const StructNode* other) const {
 StructNode* StructNode::insertChild(std::unique_ptr<StructNode> node, size_t position) {
     node->parent_ = this;
     StructNode* raw = node.get();
-    position = std::min(position, children_.size());
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
+    if (!children_) children_ = std::make_unique<Children>();
+    position = std::min(position, children_->size());
+    children_->insert(children_->begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
     return raw;
 }
 
 std::unique_ptr<StructNode> StructNode::takeChild(size_t index) {
-    auto node = std::move(children_[index]);
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    auto node = std::move((*children_)[index]);
+    children_->erase(children_->begin() + static_cast<std::ptrdiff_t>(index));
     node->parent_ = nullptr;
     return node;
 }
@@ -62,7 +68,7 @@ std::unique_ptr<StructNode> StructNode::detach() {
 std::unique_ptr<StructNode> StructNode::cloneSubtree() const {
     auto copy = std::make_unique<StructNode>(data_);
     copy->marker_ = marker_;
-    for (const auto& c : children_) copy->insertChild(c->cloneSubtree());
+    for (const auto& c : children()) copy->insertChild(c->cloneSubtree());
     return copy;
 }
 
@@ -73,7 +79,8 @@ void StructNode::forEach(const std::function<void(StructNode&)>& visit) {
         StructNode* n = stack.back();
         stack.pop_back();
         visit(*n);
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        const Children& children = n->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
     }
 }
 
@@ -83,7 +90,8 @@ void StructNode::forEach(const std::function<void(const StructNode&)>& visit) co
         const StructNode* n = stack.back();
         stack.pop_back();
         visit(*n);
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        const Children& children = n->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
     }
 }
 

@@ -3,6 +3,7 @@
 // A node owns its item record and its children.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,7 +15,7 @@ namespace kor::core {
 inline constexpr int kMaxLevel = 10;
 
 // Marker shown beside a node when the project has an attachments folder.
-enum class AttachmentMarker { None, HasAttachment, NoAttachment };
+enum class AttachmentMarker : uint8_t { None, HasAttachment, NoAttachment };
 
 class StructNode {
 public:
@@ -25,10 +26,12 @@ public:
     TStructItemData& data() { return data_; }
     const TStructItemData& data() const { return data_; }
 
+    using Children = std::vector<std::unique_ptr<StructNode>>;
+
     StructNode* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<StructNode>>& children() const { return children_; }
-    size_t childCount() const { return children_.size(); }
-    StructNode* child(size_t index) const { return children_[index].get(); }
+    const Children& children() const;
+    size_t childCount() const { return children_ ? children_->size() : 0; }
+    StructNode* child(size_t index) const { return (*children_)[index].get(); }
     // Position among the parent's children; 0 for the top node.
     size_t row() const;
     // Depth below the top node (the top node is level 0).
@@ -60,7 +63,8 @@ public:
 private:
     TStructItemData data_;
     StructNode* parent_ = nullptr;
-    std::vector<std::unique_ptr<StructNode>> children_;
+    // Allocated with the first child: most nodes of a project are measurements without any.
+    std::unique_ptr<Children> children_;
     AttachmentMarker marker_ = AttachmentMarker::None;
 };
 
