@@ -104,6 +104,33 @@ private slots:
             QVERIFY(image.save(QString::fromLocal8Bit(out)));
         }
     }
+
+    // A visual-inspection checklist wraps into the width of the result panel: a narrower panel
+    // gives more lines, a wider one fewer again.
+    void checklistFollowsThePanelWidth() {
+        WindowFixture f;
+        const QString file = f.dir.filePath(QStringLiteral("checklist.QTL"));
+        kor::core::Project project;
+        int32_t id = 0;
+        StructNode* board = add(project.tree.top(), kind::Block, "UV 1", id);
+        measurement(*board, "Sichtprüfung", "12.03.24  10:02", "F;22;0;0;0123456789;1;", id);
+        QVERIFY(kor::core::writeProject(project, file.toStdString()));
+
+        auto w = f.makeWindow();
+        w->resize(1600, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->openFile(file));
+        const StructNode* item = find(*w, "Sichtprüfung");
+        QVERIFY(item != nullptr);
+        const size_t wide = item->data().ResText.size();
+        const int wideHeight = w->resultTable()->rowHeight(1);
+        w->resize(700, 700);
+        QTRY_VERIFY(item->data().ResText.size() > wide);
+        QVERIFY(w->resultTable()->rowHeight(1) > wideHeight);
+        w->resize(1600, 700);
+        QTRY_COMPARE(item->data().ResText.size(), wide);
+    }
 };
 
 QTEST_MAIN(ResultsWindowTest)

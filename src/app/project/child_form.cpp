@@ -168,6 +168,7 @@ void TfrmChildForm::build() {
     rightLayout->addLayout(viewRow);
     table_ = new ResultTable(right);
     rightLayout->addWidget(table_, 1);
+    connect(table_, &ResultTable::widthChanged, this, &TfrmChildForm::rewrapChecklists);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
 
@@ -246,6 +247,7 @@ bool TfrmChildForm::openFile(const QString& path, bool converted) {
     const QtTextMeasure measure;
     kor::results::PresentationContext presentation;
     presentation.measure = &measure;
+    presentation.wrapWidth = wrapWidth_;
     options.prepareItem = prepareItem_ ? prepareItem_ : kor::results::makeReadHook(presentation, &variant);
     kor::core::ReadResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -614,6 +616,34 @@ void TfrmChildForm::setSubItems(bool on) {
     subItems_ = on;
     subBox_->setChecked(on);
     onSelectionChanged();
+}
+
+int TfrmChildForm::panelWrapWidth() const {
+    return table_->viewport()->width() - table_->columnWidth(kor::results::kNumberColumn) - 160;
+}
+
+void TfrmChildForm::rewrapChecklists() {
+    // A panel too narrow for any text (a window still being laid out) changes nothing.
+    constexpr int kNarrowest = 80;
+    const int width = panelWrapWidth();
+    if (width < kNarrowest || width == wrapWidth_) return;
+    const QtTextMeasure measure;
+    kor::results::PresentationContext before;
+    before.measure = &measure;
+    before.variant = project_.instrument.Variant;
+    before.wrapWidth = wrapWidth_;
+    kor::results::PresentationContext after = before;
+    after.wrapWidth = width;
+    wrapWidth_ = width;
+    auto buffer = std::make_unique<kor::results::TResultsData>();
+    bool changed = false;
+    project_.tree.top().forEach([&](StructNode& node) {
+        TStructItemData& item = node.data();
+        if (!kind::isMeasurement(item.Type) || !kor::results::ChecklistWrapChanged(item, *buffer, before, after)) return;
+        kor::results::RebuildPresentation(item, *buffer, after);
+        changed = true;
+    });
+    if (changed) refreshViews();
 }
 
 void TfrmChildForm::refreshViews() { table_->setRows(measurementsForView(selectedNode(), view_, subItems_), view_); }

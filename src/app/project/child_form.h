@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "core/item_template.h"
 #include "core/structure_names.h"
+#include "results/presentation.h"
 
 class QCheckBox;
 class QMenu;
@@ -170,6 +171,11 @@ private:
     void setMarkers();
     void renameAttachments(const kor::core::StructNode& node);
     void openAttachment(const QString& fileName);
+    // The width checklist texts wrap into: the result panel less its number column less 160
+    // pixels. Rebuilds the lines of the measurements whose checklists wrap differently at the
+    // panel's new width.
+    int panelWrapWidth() const;
+    void rewrapChecklists();
     // Hands a dragged subtree over to another window and forgets it here.
     std::unique_ptr<kor::core::StructNode> giveAway(kor::core::StructNode* node);
 
@@ -193,6 +199,7 @@ private:
     bool closeConfirmed_ = false;
     bool newFunctionFound_ = false;
     bool halvesSet_ = false;
+    int wrapWidth_ = kor::results::PresentationContext{}.wrapWidth;  // what the current lines were built for
     QString lastReadError_;
     QString lastWriteError_;
     kor::core::WriteOptions writeOptions_;

@@ -1,5 +1,7 @@
 #include "app/results/result_table.h"
 
+#include <QResizeEvent>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -208,6 +210,7 @@ void ResultTable::resizeEvent(QResizeEvent* event) {
     const int first = firstVisibleRow();
     updateScrollBar();
     scrollToRow(first);
+    if (event->size().width() != event->oldSize().width()) emit widthChanged();
 }
 
 void ResultTable::scrollContentsBy(int, int) {

@@ -64,6 +64,8 @@ public:
 
 signals:
     void selectionChanged();
+    // The viewport got another width (the result column with it).
+    void widthChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
