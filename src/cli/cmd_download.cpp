@@ -29,19 +29,26 @@ namespace {
 // No instrument, the wrong one, or a transfer that produced no project.
 constexpr int kExitInstrument = 3;
 
-// A one-line progress display on stderr: the current text and the gauge, redrawn when they change.
+// A one-line progress display on stderr: the current text and the gauge, redrawn when they
+// change. When stderr is no terminal (a log file), each text is written once on its own line.
 class TextProgress final : public instrument::Progress {
 public:
-    explicit TextProgress(bool quiet) : quiet_(quiet) {}
+    explicit TextProgress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
     ~TextProgress() override { hide(); }
 
     void show(std::string_view key) override {
-        text_ = text::Text(key);
+        std::string text = text::Text(key);
+        const bool changed = !shown_ || text != text_;
+        text_ = std::move(text);
         shown_ = true;
-        draw();
+        if (terminal_) {
+            draw();
+        } else if (changed && !quiet_) {
+            std::cerr << text_ << "\n" << std::flush;
+        }
     }
     void hide() override {
-        if (shown_ && !quiet_) std::cerr << "\n";
+        if (shown_ && !quiet_ && terminal_) std::cerr << "\n";
         shown_ = false;
     }
     void gauge(int percent) override {
@@ -60,10 +67,11 @@ public:
 
 private:
     void draw() const {
-        if (!shown_ || quiet_) return;
+        if (!shown_ || quiet_ || !terminal_) return;
         std::cerr << "\r" << text_ << " " << percent_ << " %   " << std::flush;
     }
     bool quiet_;
+    bool terminal_;
     bool shown_ = false;
     bool cancelled_ = false;
     int percent_ = 0;
