@@ -51,11 +51,9 @@ void BM_SerializeProject(benchmark::State& state) {
 
 void BM_ReadProject(benchmark::State& state) {
     const fs::path file = benchFile();
-    {
-        kor::bench::GeneratorOptions options;
-        options.measurements = kMeasurements;
-        kor::core::Project project = kor::bench::generateProject(options);
-        kor::core::writeProject(project, file);
+    if (!kor::bench::writeGeneratedProject(file, kMeasurements)) {
+        state.SkipWithError("cannot write the project");
+        return;
     }
     for (auto _ : state) {
         kor::core::Project project;
@@ -73,11 +71,8 @@ BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string_view(argv[1]) == "--generate") {
-        kor::bench::GeneratorOptions options;
-        options.measurements = argc >= 4 ? std::atoi(argv[3]) : kMeasurements;
-        kor::core::Project project = kor::bench::generateProject(options);
         std::string error;
-        if (!kor::core::writeProject(project, argv[2], &error)) {
+        if (!kor::bench::writeGeneratedProject(argv[2], argc >= 4 ? std::atoi(argv[3]) : kMeasurements, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

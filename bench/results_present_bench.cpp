@@ -10,7 +10,6 @@
 #include "core/item.h"
 #include "core/item_kind.h"
 #include "core/project_reader.h"
-#include "core/project_writer.h"
 #include "results/function_record_parser.h"
 #include "results/presentation.h"
 #include "results/rebuild.h"
@@ -113,14 +112,9 @@ BENCHMARK(BM_ReadHookItem);
 void BM_OpenProjectWithRegeneration(benchmark::State& state) {
     useCatalogue();
     const auto file = std::filesystem::temp_directory_path() / "kor-open-bench.QTL";
-    {
-        kor::bench::GeneratorOptions options;
-        options.measurements = 50000;
-        kor::core::Project project = kor::bench::generateProject(options);
-        if (!kor::core::writeProject(project, file)) {
-            state.SkipWithError("cannot write the project");
-            return;
-        }
+    if (!kor::bench::writeGeneratedProject(file, 50000)) {
+        state.SkipWithError("cannot write the project");
+        return;
     }
     for (auto _ : state) {
         kor::core::ReadOptions options;

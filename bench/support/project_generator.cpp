@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/project_writer.h"
+
 namespace kor::bench {
 
 namespace {
@@ -134,6 +136,13 @@ core::Project generateProject(const GeneratorOptions& options) {
     }
     project.idCounter = static_cast<int32_t>(project.tree.itemsInTreeOrder().size());
     return project;
+}
+
+bool writeGeneratedProject(const std::filesystem::path& file, int measurements, std::string* error) {
+    GeneratorOptions options;
+    options.measurements = measurements;
+    core::Project project = generateProject(options);
+    return core::writeProject(project, file, error);
 }
 
 }  // namespace kor::bench

@@ -3,6 +3,8 @@
 // and measurement items with result lines and function records of realistic size under them.
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "core/project.h"
 
@@ -19,5 +21,9 @@ struct GeneratorOptions {
 
 // Every structure item of the options, the measurements spread over the fuses and RCDs.
 core::Project generateProject(const GeneratorOptions& options);
+
+// Generates a project of that many measurements and saves it as file; false (with the reason
+// in error) when it cannot be written.
+bool writeGeneratedProject(const std::filesystem::path& file, int measurements, std::string* error = nullptr);
 
 }  // namespace kor::bench

@@ -47,6 +47,19 @@ int usageError(std::string_view usageKey) {
     return kExitUsage;
 }
 
+bool parseFileAndJsonFlag(const std::vector<std::string>& args, std::string& file, bool& json) {
+    for (const auto& a : args) {
+        if (a == "--json") {
+            json = true;
+        } else if ((!a.empty() && a[0] == '-') || !file.empty()) {
+            return false;
+        } else {
+            file = a;
+        }
+    }
+    return !file.empty();
+}
+
 bool loadProject(const fs::path& file, core::Project& project, core::ReadResult& result) {
     result = core::readProject(file, project);
     if (!result.ok) {

@@ -27,6 +27,10 @@ int printHelp(std::string_view usageKey, std::string_view helpKey = {});
 // Prints the wrong-arguments message and the usage line to stderr and returns kExitUsage.
 int usageError(std::string_view usageKey);
 
+// The arguments of a command that takes one file and an optional "--json". False for a
+// missing file, a second file or any other option.
+bool parseFileAndJsonFlag(const std::vector<std::string>& args, std::string& file, bool& json);
+
 // Reads a project file; on failure prints the reason as one line to stderr.
 bool loadProject(const std::filesystem::path& file, core::Project& project, core::ReadResult& result);
 

@@ -64,18 +64,7 @@ int runResults(const Args& args) {
     if (wantsHelp(args)) return printHelp("cliResultsUsage_90", "cliResultsHelp_90");
     bool json = false;
     std::string file;
-    for (const auto& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError("cliResultsUsage_90");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError("cliResultsUsage_90");
-        }
-    }
-    if (file.empty()) return usageError("cliResultsUsage_90");
+    if (!parseFileAndJsonFlag(args, file, json)) return usageError("cliResultsUsage_90");
 
     core::Project project;
     if (!loadProjectWithResults(file, project)) return kExitFileError;

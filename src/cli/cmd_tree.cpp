@@ -13,18 +13,7 @@ int runTree(const Args& args) {
     if (wantsHelp(args)) return printHelp("cliTreeUsage_90", "cliTreeHelp_90");
     bool json = false;
     std::string file;
-    for (const auto& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError("cliTreeUsage_90");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError("cliTreeUsage_90");
-        }
-    }
-    if (file.empty()) return usageError("cliTreeUsage_90");
+    if (!parseFileAndJsonFlag(args, file, json)) return usageError("cliTreeUsage_90");
 
     core::Project project;
     core::ReadResult read;

@@ -291,14 +291,8 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
     }
 
     link.delay(500ms);
-    ++context.downloadCounter;
-    outcome.windowName = "DownLoad" + std::to_string(context.downloadCounter);
-    outcome.file = context.resultsFolder / ("#DownLoad" + std::to_string(context.downloadCounter) + "#");
+    BeginDownloadFile(link, context, outcome, "DLoadResults_35");
     Progress& progress = link.progress();
-    progress.gauge(0);
-    progress.setGaugeVisible(true);
-    progress.setCancelVisible(true);
-    progress.show("DLoadResults_35");
 
     std::error_code folderError;
     std::filesystem::create_directories(context.resultsFolder, folderError);
@@ -371,6 +365,17 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
 }
 
 }  // namespace
+
+void BeginDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome, std::string_view key) {
+    ++context.downloadCounter;
+    outcome.windowName = "DownLoad" + std::to_string(context.downloadCounter);
+    outcome.file = context.resultsFolder / ("#DownLoad" + std::to_string(context.downloadCounter) + "#");
+    Progress& progress = link.progress();
+    progress.gauge(0);
+    progress.setGaugeVisible(true);
+    progress.setCancelVisible(true);
+    progress.show(key);
+}
 
 bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome) {
     auto project = std::make_unique<core::Project>();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/project.h"
@@ -54,6 +55,11 @@ struct DownloadOutcome {
 // builds the project. Messages are shown through the link's prompter; the conversation is always
 // ended and the progress window hidden when this returns.
 DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, DownloadContext& context);
+
+// Takes the next download number n: the new window is called "DownLoad" + n and the transfer
+// is written to "#DownLoad" + n + "#" in the results folder. Then shows the progress window
+// with its gauge at 0, Cancel and the text of key.
+void BeginDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome, std::string_view key);
 
 // Reads the written download file (outcome.file) into outcome.project, as a project window
 // would; an unreadable file is shown and makes the outcome Failed.

@@ -236,14 +236,8 @@ DownloadOutcome DownloadWithStructure(Link& link, const ModelInfo& model, Downlo
     }
 
     link.delay(300ms);
-    ++context.downloadCounter;
-    outcome.windowName = "DownLoad" + std::to_string(context.downloadCounter);
-    outcome.file = context.resultsFolder / ("#DownLoad" + std::to_string(context.downloadCounter) + "#");
+    BeginDownloadFile(link, context, outcome, "DLoadStructure_35");
     Progress& progress = link.progress();
-    progress.gauge(0);
-    progress.setGaugeVisible(true);
-    progress.setCancelVisible(true);
-    progress.show("DLoadStructure_35");
     FileText file;
     file.text = DownloadFileHead();
     std::error_code folderError;

@@ -872,15 +872,7 @@ TfrmChildForm* TfrmMainForm::makeForm() {
 bool TfrmMainForm::saveProject(TfrmChildForm* form) {
     if (!form) return false;
     if (!form->hasFile()) return saveProjectAs(form);
-    const QString path = form->filePath();
-    if (!form->saveFile(path)) {
-        informKey("msgWriteError_35");
-        return false;
-    }
-    form->setWindowTitle(fileNameOf(path));
-    addRecentFile(path);
-    refreshCommands();
-    return true;
+    return writeProjectFile(form, form->filePath());
 }
 
 bool TfrmMainForm::saveProjectAs(TfrmChildForm* form) {
@@ -894,6 +886,10 @@ bool TfrmMainForm::saveProjectAs(TfrmChildForm* form) {
     }
     form->setSaveAsCancelled(false);
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".QTL");
+    return writeProjectFile(form, path);
+}
+
+bool TfrmMainForm::writeProjectFile(TfrmChildForm* form, const QString& path) {
     if (!form->saveFile(path)) {
         informKey("msgWriteError_35");
         return false;

@@ -124,6 +124,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Writes the project window to path; on success its title and the recent files follow.
+    bool writeProjectFile(TfrmChildForm* form, const QString& path);
     // Start-up, in the order the steps run.
     void openSettings();
     void chooseLanguage();

@@ -245,10 +245,7 @@ bool TfrmChildForm::openFile(const QString& path, bool converted) {
     std::string variant;
     options.instrumentRead = [&variant](kor::core::TInstrumentData& instrument) { variant = instrument.Variant; };
     const QtTextMeasure measure;
-    kor::results::PresentationContext presentation;
-    presentation.measure = &measure;
-    presentation.wrapWidth = wrapWidth_;
-    options.prepareItem = prepareItem_ ? prepareItem_ : kor::results::makeReadHook(presentation, &variant);
+    options.prepareItem = prepareItem_ ? prepareItem_ : kor::results::makeReadHook(presentation(measure), &variant);
     kor::core::ReadResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });
@@ -618,6 +615,13 @@ void TfrmChildForm::setSubItems(bool on) {
     onSelectionChanged();
 }
 
+kor::results::PresentationContext TfrmChildForm::presentation(const QtTextMeasure& measure) const {
+    kor::results::PresentationContext context;
+    context.measure = &measure;
+    context.wrapWidth = wrapWidth_;
+    return context;
+}
+
 int TfrmChildForm::panelWrapWidth() const {
     return table_->viewport()->width() - table_->columnWidth(kor::results::kNumberColumn) - 160;
 }
@@ -628,10 +632,8 @@ void TfrmChildForm::rewrapChecklists() {
     const int width = panelWrapWidth();
     if (width < kNarrowest || width == wrapWidth_) return;
     const QtTextMeasure measure;
-    kor::results::PresentationContext before;
-    before.measure = &measure;
+    kor::results::PresentationContext before = presentation(measure);
     before.variant = project_.instrument.Variant;
-    before.wrapWidth = wrapWidth_;
     kor::results::PresentationContext after = before;
     after.wrapWidth = width;
     wrapWidth_ = width;

@@ -30,6 +30,7 @@ class QSplitter;
 
 namespace kor::app {
 
+class QtTextMeasure;
 class SettingsPanel;
 class StructureDragData;
 class StructureModel;
@@ -175,6 +176,9 @@ private:
     // pixels. Rebuilds the lines of the measurements whose checklists wrap differently at the
     // panel's new width.
     int panelWrapWidth() const;
+    // How the current result lines are built: screen font metrics and the current wrap width
+    // (the firmware variant is the caller's: while reading it is not known yet).
+    kor::results::PresentationContext presentation(const QtTextMeasure& measure) const;
     void rewrapChecklists();
     // Hands a dragged subtree over to another window and forgets it here.
     std::unique_ptr<kor::core::StructNode> giveAway(kor::core::StructNode* node);
