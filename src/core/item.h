@@ -135,7 +135,6 @@ public:
         return *this;
     }
     operator std::string_view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
-    bool empty() const { return !text_; }
     friend bool operator==(const RareText& a, std::string_view b) { return std::string_view(a) == b; }
 
 private:

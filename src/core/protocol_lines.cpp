@@ -53,12 +53,17 @@ struct IndexKeys {
 
 constexpr IndexKeys kIndexKeys[] = {
     {"ShowIndex", "Created", &ShowIndexes::DE, [](CreatedFlags& c, bool on) { c.DE = on; }, &VersionTraits::de},
-    {"ShowIndex_SINA", "Created_SINA", &ShowIndexes::SINA, [](CreatedFlags& c, bool on) { c.SINA = on; }, &VersionTraits::sina},
-    {"REBT_ShowIndex", "REBT_Created", &ShowIndexes::REBT, [](CreatedFlags& c, bool on) { c.REBT = on; }, &VersionTraits::rebt},
-    {"ShowIndex_NCIC", "Created_NCIC", &ShowIndexes::NCIC, [](CreatedFlags& c, bool on) { c.NCIC = on; }, &VersionTraits::ncic},
+    {"ShowIndex_SINA", "Created_SINA", &ShowIndexes::SINA, [](CreatedFlags& c, bool on) { c.SINA = on; },
+     &VersionTraits::sina},
+    {"REBT_ShowIndex", "REBT_Created", &ShowIndexes::REBT, [](CreatedFlags& c, bool on) { c.REBT = on; },
+     &VersionTraits::rebt},
+    {"ShowIndex_NCIC", "Created_NCIC", &ShowIndexes::NCIC, [](CreatedFlags& c, bool on) { c.NCIC = on; },
+     &VersionTraits::ncic},
     {"PV_ShowIndex", "PV_Created", &ShowIndexes::PV, [](CreatedFlags& c, bool on) { c.PV = on; }, &VersionTraits::pv},
-    {"HD384_ShowIndex", "HD384_Created", &ShowIndexes::HD384, [](CreatedFlags& c, bool on) { c.HD384 = on; }, &VersionTraits::hd384},
-    {"KEHE_ShowIndex", "KEHE_Created", &ShowIndexes::KEHE, [](CreatedFlags& c, bool on) { c.KEHE = on; }, &VersionTraits::kehe},
+    {"HD384_ShowIndex", "HD384_Created", &ShowIndexes::HD384, [](CreatedFlags& c, bool on) { c.HD384 = on; },
+     &VersionTraits::hd384},
+    {"KEHE_ShowIndex", "KEHE_Created", &ShowIndexes::KEHE, [](CreatedFlags& c, bool on) { c.KEHE = on; },
+     &VersionTraits::kehe},
 };
 
 // DE text and check-mark lines (the writer writes them in the order of appendDeLines).

@@ -172,13 +172,13 @@ private:
     void setMarkers();
     void renameAttachments(const kor::core::StructNode& node);
     void openAttachment(const QString& fileName);
+    // How the current result lines are built: screen font metrics and the current wrap width
+    // (the firmware variant is the caller's: while reading it is not known yet).
+    kor::results::PresentationContext presentation(const QtTextMeasure& measure) const;
     // The width checklist texts wrap into: the result panel less its number column less 160
     // pixels. Rebuilds the lines of the measurements whose checklists wrap differently at the
     // panel's new width.
     int panelWrapWidth() const;
-    // How the current result lines are built: screen font metrics and the current wrap width
-    // (the firmware variant is the caller's: while reading it is not known yet).
-    kor::results::PresentationContext presentation(const QtTextMeasure& measure) const;
     void rewrapChecklists();
     // Hands a dragged subtree over to another window and forgets it here.
     std::unique_ptr<kor::core::StructNode> giveAway(kor::core::StructNode* node);

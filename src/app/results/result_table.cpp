@@ -1,12 +1,11 @@
 #include "app/results/result_table.h"
 
-#include <QResizeEvent>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
 
