@@ -31,7 +31,7 @@ constexpr int kExitInstrument = 3;
 
 // A one-line progress display on stderr: the current text and the gauge, redrawn when they
 // change. When stderr is no terminal (a log file), each text is written once on its own line.
-class TextProgress final : public instrument::Progress {
+class TextProgress final : public instrument::SilentProgress {
 public:
     explicit TextProgress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
     ~TextProgress() override { hide(); }
@@ -56,14 +56,6 @@ public:
         percent_ = percent;
         draw();
     }
-    void setGaugeVisible(bool) override {}
-    void graphGauge(std::optional<int>) override {}
-    void setCancelVisible(bool) override {}
-    void setBusy(bool) override {}
-    void pump() override {}
-    bool cancelled() const override { return cancelled_; }
-    void cancel() override { cancelled_ = true; }
-    void clearCancel() override { cancelled_ = false; }
 
 private:
     void draw() const {
@@ -73,7 +65,6 @@ private:
     bool quiet_;
     bool terminal_;
     bool shown_ = false;
-    bool cancelled_ = false;
     int percent_ = 0;
     std::string text_;
 };

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/common/busy_cursor.h"
 #include "app/instrument/port_list.h"
 #include "instrument/link.h"
 #include "instrument/port_search.h"
@@ -261,7 +261,7 @@ void TfrmCOM_Port::setSearching(bool on) {
 
 void TfrmCOM_Port::AutoFindPort() {
     if (searching_) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     ListSerialPorts();
     const PortChoice remembered = choice();
     stop_ = false;
@@ -281,7 +281,6 @@ void TfrmCOM_Port::AutoFindPort() {
     if (result.found && !result.label.empty()) lbInstrModel_->setText(QString::fromStdString(result.label));
     setSearching(false);
     stop_ = false;
-    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace kor::app

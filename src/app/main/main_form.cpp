@@ -8,7 +8,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,6 +15,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/common/busy_cursor.h"
 #include "app/common/data_paths.h"
 #include "app/common/file_chooser.h"
 #include "app/common/icons.h"
@@ -57,15 +57,6 @@ QString captionOf(const CommandSpec& c) {
     if (c.id == Cmd::FilePROCreate || c.id == Cmd::FilePROPreview) return protocolCaption(c.captionKey);
     return T(c.captionKey);
 }
-
-// The busy cursor for the time of a long operation.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 constexpr int kWindowListSize = 12;
 constexpr int kReservedWindowEntries = 13;

@@ -1,6 +1,5 @@
 #include "app/project/child_form.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/common/busy_cursor.h"
 #include "app/project/de_bookkeeping.h"
 #include "app/project/project_text.h"
 #include "app/project/settings_controls.h"
@@ -247,9 +247,10 @@ bool TfrmChildForm::openFile(const QString& path, bool converted) {
     const QtTextMeasure measure;
     options.prepareItem = prepareItem_ ? prepareItem_ : kor::results::makeReadHook(presentation(measure), &variant);
     kor::core::ReadResult result;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });
-    QApplication::restoreOverrideCursor();
+    {
+        const BusyCursor busy;
+        model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });
+    }
     reading_ = false;
     newFunctionFound_ = result.newFunctionFound;
     if (!result.ok) {
@@ -780,9 +781,10 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
     if (moveMode_) {
         model_->moveNode(dragged, target->parent(), target->row());
     } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (gDropPauseMs > 0) QThread::msleep(static_cast<unsigned long>(gDropPauseMs));
-        QApplication::restoreOverrideCursor();
+        if (gDropPauseMs > 0) {
+            const BusyCursor busy;
+            QThread::msleep(static_cast<unsigned long>(gDropPauseMs));
+        }
         if (kor::core::dropExceedsMaxLevel(*dragged, *target)) {
             prompter_.info(kor::text::Text(kor::core::kMsgMaxLevel));
             return;

@@ -1,8 +1,8 @@
 #include "app/results/table_commands.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
+#include "app/common/busy_cursor.h"
 #include "app/common/data_paths.h"
 #include "app/common/file_chooser.h"
 #include "app/common/prompter.h"
@@ -21,14 +21,6 @@ namespace {
 QString T(const char* key) {
     return QString::fromStdString(kor::text::Text(key));
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
