@@ -48,24 +48,14 @@ public:
 };
 
 // The search shows no progress window: its waits keep the dialog alive and end at the stop button.
-class SearchProgress final : public kor::instrument::Progress {
+class SearchProgress final : public kor::instrument::SilentProgress {
 public:
     explicit SearchProgress(const bool& stop) : stop_(stop) {}
-    void show(std::string_view) override {}
-    void hide() override {}
-    void gauge(int) override {}
-    void setGaugeVisible(bool) override {}
-    void graphGauge(std::optional<int>) override {}
-    void setCancelVisible(bool) override {}
-    void setBusy(bool) override {}
     void pump() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-    bool cancelled() const override { return stop_ || cancelled_; }
-    void cancel() override { cancelled_ = true; }
-    void clearCancel() override { cancelled_ = false; }
+    bool cancelled() const override { return stop_ || SilentProgress::cancelled(); }
 
 private:
     const bool& stop_;
-    bool cancelled_ = false;
 };
 
 class SearchLog final : public kor::instrument::PortSearchListener {
