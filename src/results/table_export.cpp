@@ -16,8 +16,21 @@ void renderTable(const std::vector<const core::StructNode*>& measurements, const
     ClipboardGrid grid(kNumberColumn, kResultColumn, options.detail);
     std::string chunk;
     bool first = true;
+    core::TStructItemData scratch;
+    bool newFunction = false;
     for (size_t i = 0; i < measurements.size(); ++i) {
-        grid.addTableRow(BuildRowLines(*measurements[i], static_cast<int>(i + 1)));
+        const int row = static_cast<int>(i + 1);
+        if (options.buildLines) {
+            const core::TStructItemData& item = measurements[i]->data();
+            scratch.Type = item.Type;
+            scratch.ProtVer = item.ProtVer;
+            scratch.ResText = item.ResText;
+            scratch.FP_String = item.FP_String;
+            options.buildLines(scratch, newFunction);
+            grid.addTableRow(BuildRowLines(*measurements[i], row, scratch.ResText));
+        } else {
+            grid.addTableRow(BuildRowLines(*measurements[i], row));
+        }
         grid.appendText(chunk, DelimiterText(options.delimiter), EndOfLineText(options.endOfLine), first);
         grid.clear();
         if ((i + 1) % kRowsPerChunk == 0 || i + 1 == measurements.size()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct ExportOptions {
     Delimiter delimiter = Delimiter::Tab;
     EndOfLine endOfLine = EndOfLine::CrLf;
     Detail detail = Detail::Full;
+    // When set (a project read without its presentation lines), each measurement's lines are
+    // built by this hook for its row only, from a copy of its result lines and function records,
+    // so that the lines of the whole project never stand in memory at once.
+    std::function<void(core::TStructItemData& item, bool& newFunctionFound)> buildLines;
 };
 
 // The whole table as text (UTF-8): grid rows joined by the end-of-line text, none after the last.
