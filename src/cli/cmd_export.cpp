@@ -74,7 +74,7 @@ int runExport(const Args& args) {
     core::Project project;
     core::ReadResult read;
     if (!loadProject(file, project, read)) return kExitFileError;
-    options.buildLines = results::makeReadHook({}, &project.instrument.Variant);
+
     const core::StructNode* selected = &project.tree.top();
     if (item) {
         selected = project.tree.findById(*item);
@@ -83,7 +83,8 @@ int runExport(const Args& args) {
             return kExitUsage;
         }
     }
-    const auto result = results::ExportTable(out, results::TableMeasurements(selected, subItems), options);
+    const auto result = results::ExportTable(out, results::TableMeasurements(selected, subItems), options,
+                                             results::makeReadHook({}, &project.instrument.Variant));
     if (!result.ok) return writeFailed(result.error);
     return kExitOk;
 }

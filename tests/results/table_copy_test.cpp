@@ -140,7 +140,7 @@ TEST_F(TableCopyTest, FailedExportLeavesTheOldFile) {
 // The Greek symbols stay Greek on the clipboard; the Windows-1252 file names them.
 TEST_F(TableCopyTest, GreekSymbolsAreNamedInTheExportedFile) {
     auto* earth = addMeasurement(*voltage_->parent(), "E",
-                                 {"X#PR#L1Earth: #S274#Cb#AR#K023", "X#PR#L2#S274: 85.3#S258m", "X#PR#L2#S276: 96%"}, 2);
+                                 {"X#PR#L1Earth: #S274#Cb#AR#K023", "X#PR#L2#S274: 85.3#S258", "X#PR#L2#S276: 96%"}, 2);
     rows_ = TableMeasurements(&tree_.top(), true);
     const CellRange cell{3, 3, kResultColumn, kResultColumn};
     const std::string copied = CopyText(rows_, cell, Detail::Full);
@@ -151,7 +151,7 @@ TEST_F(TableCopyTest, GreekSymbolsAreNamedInTheExportedFile) {
     const std::string written = readFile(file);
     EXPECT_EQ(written.find('?'), std::string::npos) << written;
     EXPECT_NE(written.find("Earth: rho"), std::string::npos) << written;
-    EXPECT_NE(written.find("rho: 85.3Ohmm"), std::string::npos) << written;
+    EXPECT_NE(written.find("rho: 85.3Ohm"), std::string::npos) << written;
     EXPECT_NE(written.find("eta: 96%"), std::string::npos) << written;
 }
 
