@@ -10,11 +10,18 @@
 
 namespace kor::cli {
 
-bool loadProjectWithResults(const std::filesystem::path& file, core::Project& project) {
+bool loadProjectWithResults(const std::filesystem::path& file, core::Project& project, bool datesOnly) {
     std::string variant;
     core::ReadOptions options;
     options.instrumentRead = [&variant](core::TInstrumentData& instrument) { variant = instrument.Variant; };
     options.prepareItem = results::makeReadHook({}, &variant);
+    if (datesOnly) {
+        options.prepareItem = [build = options.prepareItem](core::TStructItemData& item, bool& newFunctionFound) {
+            build(item, newFunctionFound);
+            std::erase_if(item.ResText, [](const std::string& line) { return results::IsPresentationLine(line); });
+            item.ResText.shrink_to_fit();
+        };
+    }
     const core::ReadResult result = core::readProject(file, project, options);
     if (!result.ok) {
         std::string message = result.error.message();

@@ -12,8 +12,9 @@
 namespace kor::cli {
 
 // Reads the file and builds the result lines of every measurement; on failure prints the
-// reason as one line to stderr.
-bool loadProjectWithResults(const std::filesystem::path& file, core::Project& project);
+// reason as one line to stderr. With datesOnly each measurement keeps of its rebuilt lines only
+// the data lines (its date line among them), which is all the flat results table reads.
+bool loadProjectWithResults(const std::filesystem::path& file, core::Project& project, bool datesOnly = false);
 
 std::optional<results::Delimiter> parseDelimiter(std::string_view text);  // "tab", "semicolon"
 std::optional<results::EndOfLine> parseEndOfLine(std::string_view text);  // "crlf", "cr", "lf"

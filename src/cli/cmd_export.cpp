@@ -7,6 +7,7 @@
 #include "cli_common.h"
 #include "cli_results.h"
 #include "commands.h"
+#include "results/rebuild.h"
 #include "results/table_export.h"
 #include "results/table_rows.h"
 
@@ -68,8 +69,12 @@ int runExport(const Args& args) {
     }
     if (file.empty() || out.empty()) return usageError(usage);
 
+    // Read without the result lines; each row's lines are built as it is written, so a large
+    // project is exported in little more memory than it takes to read it.
     core::Project project;
-    if (!loadProjectWithResults(file, project)) return kExitFileError;
+    core::ReadResult read;
+    if (!loadProject(file, project, read)) return kExitFileError;
+
     const core::StructNode* selected = &project.tree.top();
     if (item) {
         selected = project.tree.findById(*item);
@@ -78,7 +83,8 @@ int runExport(const Args& args) {
             return kExitUsage;
         }
     }
-    const auto result = results::ExportTable(out, results::TableMeasurements(selected, subItems), options);
+    const auto result = results::ExportTable(out, results::TableMeasurements(selected, subItems), options,
+                                             results::makeReadHook({}, &project.instrument.Variant));
     if (!result.ok) return writeFailed(result.error);
     return kExitOk;
 }

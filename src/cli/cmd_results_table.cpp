@@ -39,7 +39,9 @@ int runResultsTable(const Args& args) {
     if (file.empty() || out.empty()) return usageError(usage);
 
     core::Project project;
-    if (!loadProjectWithResults(file, project)) return kExitFileError;
+    // The table reads the function records and the date lines only; the rest of the result
+    // lines would multiply the memory a large project takes.
+    if (!loadProjectWithResults(file, project, true)) return kExitFileError;
     const auto result = results::WriteResultsTable(out, project, delimiter, endOfLine);
     if (!result.ok) return writeFailed(result.error);
     return kExitOk;

@@ -19,8 +19,8 @@ int runTree(const Args& args) {
     core::ReadResult read;
     if (!loadProject(file, project, read)) return kExitFileError;
     if (json) {
-        std::cout << projectJson(project, read.version).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << "\n";
+        writeProjectJson(std::cout, project, read.version);
+        std::cout << "\n";
         return kExitOk;
     }
     for (const auto& links : core::fileOrder(project.tree)) {

@@ -1,5 +1,7 @@
 #include "project_json.h"
 
+#include <nlohmann/json.hpp>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -38,28 +40,31 @@ Json deJson(const core::DeProtocolPages& de) {
 
 }  // namespace
 
-Json projectJson(const core::Project& project, int version) {
+namespace {
+
+Json itemJson(const core::ItemLinks& links) {
+    const auto& d = links.node->data();
+    Json item = {{"id", links.id},
+                 {"pid", links.pid},
+                 {"bid", links.bid},
+                 {"level", links.level},
+                 {"type", d.Type},
+                 {"name", d.Name},
+                 {"protVer", d.ProtVer},
+                 {"status", d.Status},
+                 {"showIndex", d.ShowIndex.DE},
+                 {"created", d.Created.DE},
+                 {"resText", list<std::string>(d.ResText)},
+                 {"fpString", list<std::string>(d.FP_String)}};
+    if (d.DE) item["de"] = deJson(*d.DE);
+    return item;
+}
+
+// Everything but the items.
+Json headJson(const core::Project& project, int version) {
     Json instrument = Json::object();
     for (int n = 1; n <= 11; ++n) instrument[core::numberedFieldName(n)] = *core::numberedField(project.instrument, n);
     const auto& h = project.header;
-    Json items = Json::array();
-    for (const auto& links : core::fileOrder(project.tree)) {
-        const auto& d = links.node->data();
-        Json item = {{"id", links.id},
-                     {"pid", links.pid},
-                     {"bid", links.bid},
-                     {"level", links.level},
-                     {"type", d.Type},
-                     {"name", d.Name},
-                     {"protVer", d.ProtVer},
-                     {"status", d.Status},
-                     {"showIndex", d.ShowIndex.DE},
-                     {"created", d.Created.DE},
-                     {"resText", list<std::string>(d.ResText)},
-                     {"fpString", list<std::string>(d.FP_String)}};
-        if (d.DE) item["de"] = deJson(*d.DE);
-        items.push_back(std::move(item));
-    }
     return {{"version", version},
             {"instrument", instrument},
             {"header",
@@ -70,8 +75,33 @@ Json projectJson(const core::Project& project, int version) {
               {"testSite2", h.TestSite2},
               {"testSite3", h.TestSite3},
               {"footer", h.Footer}}},
-            {"comments", list<std::string>(project.comments)},
-            {"items", items}};
+            {"comments", list<std::string>(project.comments)}};
+}
+
+std::string dumped(const Json& json) { return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+}  // namespace
+
+void writeProjectJson(std::ostream& out, const core::Project& project, int version) {
+    // The head is dumped whole and reopened after its last member; each item is dumped on its
+    // own and indented to its place (JSON strings hold no raw line breaks, so every line break
+    // of a dump is one of its layout).
+    std::string head = dumped(headJson(project, version));
+    head.resize(head.size() - 2);  // the closing "\n}"
+    out << head << ",\n  \"items\": [";
+    bool first = true;
+    for (const auto& links : core::fileOrder(project.tree)) {
+        std::string item = dumped(itemJson(links));
+        out << (first ? "\n    " : ",\n    ");
+        first = false;
+        size_t from = 0;
+        for (size_t at; (at = item.find('\n', from)) != std::string::npos; from = at + 1) {
+            out.write(item.data() + from, static_cast<std::streamsize>(at + 1 - from));
+            out << "    ";
+        }
+        out.write(item.data() + from, static_cast<std::streamsize>(item.size() - from));
+    }
+    out << (first ? "]\n}" : "\n  ]\n}");
 }
 
 }  // namespace kor::cli

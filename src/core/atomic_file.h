@@ -1,7 +1,9 @@
 #pragma once
 // Replacing a file atomically: everything is written to a temporary file beside the target,
 // flushed to the disk, and only then renamed over the target. A failed or interrupted save
-// leaves the previous file as it was, never a truncated one.
+// leaves the previous file as it was, never a truncated one. A target that is a symbolic link
+// stays one: the file it points to is replaced. A successful save removes the temporary files
+// that killed saves of the same file left behind.
 
 #include <filesystem>
 #include <string>
@@ -30,8 +32,11 @@ public:
 private:
     bool fail(const char* what);
     void discard();
+    std::string temporaryPrefix() const;
+    void removeStaleTemporaries(const std::filesystem::path& folder) const;
 
     std::filesystem::path target_;
+    std::filesystem::path file_;  // the target with its symbolic links followed
     std::filesystem::path temporary_;
     int fd_ = -1;
     std::string error_;

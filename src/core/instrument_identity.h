@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace kor::core {
 
@@ -31,5 +32,14 @@ std::string* numberedField(TInstrumentData& data, int number);
 const std::string* numberedField(const TInstrumentData& data, int number);
 // The name of numbered field n (1..11) as used in JSON output: "ProtocolCode", ...
 const char* numberedFieldName(int number);
+
+// Sets variant from the end of a version text (a hardware version ending in "-Q" names
+// "OMBRIX"); a text without a known suffix leaves it unchanged.
+void FirmwareVariant(std::string_view versionText, std::string& variant);
+
+// The firmware variant of a project's instrument, worked out from the version texts it keeps
+// (the variant itself is not stored in project files): the hardware version, or for the older
+// protocol codes "20", "24", "25" and "26" the firmware version. Empty when neither names one.
+std::string ProjectVariant(const TInstrumentData& data);
 
 }  // namespace kor::core

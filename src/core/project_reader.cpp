@@ -1,5 +1,9 @@
 #include "core/project_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,8 @@ namespace {
 
 constexpr std::string_view kReadErrorKey = "msgFileReadError_35";
 constexpr std::string_view kUnreadableKey = "msgFileUnreadable_35";
+constexpr std::string_view kNoProjectKey = "msgNoProjectFile_35";
+constexpr std::string_view kNotRegularKey = "msgNotRegularFile_35";
 constexpr std::string_view kSectionEnd = "------";
 constexpr std::string_view kBlockEnd = "----------";
 
@@ -114,6 +120,19 @@ private:
     int64_t number_ = 0;
 };
 
+// A damaged line may be megabytes of anything: a message quotes its beginning only, with
+// control characters (terminal escapes, NULs) shown as blanks.
+constexpr size_t kQuotedLineLength = 60;
+
+std::string quotedLine(std::string_view line) {
+    const bool cut = line.size() > kQuotedLineLength;
+    std::string piece(line.substr(0, kQuotedLineLength));
+    for (char& c : piece) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    return fromFileText(piece) + (cut ? "\u2026" : "");
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -164,6 +183,14 @@ public:
 
     ReadResult run(Project& project) {
         result_.ok = readAll();
+        if (result_.ok && !sawSection_) {
+            // Neither a version line nor any section: an empty file, random bytes, a program,
+            // text in another encoding. Read as an empty project it would replace a real one on
+            // the next save.
+            result_.ok = false;
+            result_.error.key = std::string(kNoProjectKey);
+            result_.error.file = name_;
+        }
         if (result_.ok && lines_.failed()) {
             result_.ok = false;
             setError(lines_.number() + 1, {});
@@ -185,8 +212,12 @@ private:
     bool readAll() {
         if (!readVersion()) return false;
         const bool numbered = version_ >= 2;
-        if (numbered) {
-            readInstrumentData();
+        if (numbered) readInstrumentData();
+        if (options_.identity) instrument_ = *options_.identity;
+        if (numbered || options_.identity) {
+            // The variant is never stored: it follows from the version texts, so a project shows
+            // the same on opening as right after its download.
+            instrument_.Variant = ProjectVariant(instrument_);
             if (options_.instrumentRead) options_.instrumentRead(instrument_);
         }
         if (!readOperatorHeader(numbered)) return false;
@@ -219,7 +250,7 @@ private:
         result_.error.key = std::string(kReadErrorKey);
         result_.error.file = name_;
         result_.error.lineNumber = number;
-        result_.error.line = fromFileText(line);
+        result_.error.line = quotedLine(line);
     }
 
     bool readVersion() {
@@ -231,6 +262,7 @@ private:
             const auto number = value ? parseDecimal(*value) : std::nullopt;
             if (!number) return fail(line);
             version_ = *number;
+            sawSection_ = true;
         } else {
             lines_.rewind();
             version_ = 1;
@@ -262,6 +294,9 @@ private:
 
     bool readOperatorHeader(bool numbered) {
         if (skipTo({"$HeaderOperator%", "****"}) < 0) return true;
+        // A file without a version line is a project only when it has its header section (the
+        // search above runs to the end of the file when there is none).
+        sawSection_ = true;
         std::string* const plainOrder[] = {&header_.Operator1, &header_.Operator2, &header_.TestSite1,
                                            &header_.TestSite2, &header_.Footer};
         std::string* const byNumber[] = {
@@ -447,24 +482,51 @@ private:
     // parent, or one that lies inside the node's own subtree, sends it to the "UnKnown" node.
     // Then every family of siblings is put in the order of its BID chain.
     void rebuildTree(std::vector<std::unique_ptr<StructNode>>& nodes) {
-        // Nodes by ID; of equal IDs the first in the file.
-        std::vector<std::pair<int32_t, StructNode*>> byId;
-        byId.reserve(nodes.size());
-        for (const auto& node : nodes) byId.emplace_back(node->data().ID, node.get());
+        const size_t count = nodes.size();
+        // Node indices by ID; of equal IDs the first in the file.
+        std::vector<std::pair<int32_t, size_t>> byId;
+        byId.reserve(count);
+        for (size_t i = 0; i < count; ++i) byId.emplace_back(nodes[i]->data().ID, i);
         std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const auto findId = [&byId](int32_t id) -> StructNode* {
+        const auto findId = [&byId](int32_t id) -> std::optional<size_t> {
             const auto it = std::lower_bound(byId.begin(), byId.end(), id,
                                              [](const auto& entry, int32_t value) { return entry.first < value; });
-            return it != byId.end() && it->first == id ? it->second : nullptr;
+            if (it == byId.end() || it->first != id) return std::nullopt;
+            return it->second;
         };
+        std::vector<StructNode*> node(count);
+        for (size_t i = 0; i < count; ++i) node[i] = nodes[i].get();
+
+        // Which detached subtree each node belongs to, kept as a union-find forest: a node not
+        // yet placed is the root of its own subtree, so a candidate parent lies inside it exactly
+        // when the candidate's root is the node. Walking up the tree instead would make a deep
+        // chain quadratic.
+        const size_t inTree = count;  // the root of everything placed under the top node
+        std::vector<size_t> up(count);
+        for (size_t i = 0; i < count; ++i) up[i] = i;
+        const auto rootOf = [&up, inTree](size_t i) {
+            size_t root = i;
+            while (root != inTree && up[root] != root) root = up[root];
+            while (i != root) {
+                const size_t next = up[i];
+                up[i] = root;
+                i = next;
+            }
+            return root;
+        };
+
         StructNode& top = tree_.top();
         StructNode* unknown = nullptr;
-        nodeCount_ = 1 + nodes.size();
-        for (auto& node : nodes) {
+        nodeCount_ = 1 + count;
+        for (size_t i = 0; i < count; ++i) {
             StructNode* parent = &top;
-            if (node->data().PID != -1) {
-                parent = findId(node->data().PID);
-                if (parent && insideSubtree(parent, node.get())) parent = nullptr;
+            size_t parentRoot = inTree;
+            if (node[i]->data().PID != -1) {
+                parent = nullptr;
+                if (const auto p = findId(node[i]->data().PID)) {
+                    parentRoot = rootOf(*p);
+                    if (parentRoot != i) parent = node[*p];
+                }
             }
             if (!parent) {
                 if (!unknown) {
@@ -476,19 +538,14 @@ private:
                     ++nodeCount_;
                 }
                 parent = unknown;
+                parentRoot = inTree;
             }
-            parent->insertChild(std::move(node));
+            up[i] = parentRoot;
+            parent->insertChild(std::move(nodes[i]));
         }
         top.forEach([unknown](StructNode& n) {
             if (n.childCount() > 1) orderByBidChain(n, unknown);
         });
-    }
-
-    static bool insideSubtree(const StructNode* candidate, const StructNode* root) {
-        for (const StructNode* p = candidate; p; p = p->parent()) {
-            if (p == root) return true;
-        }
-        return false;
     }
 
     // The child with BID -1 first, then the child whose BID is the previous child's ID, and so
@@ -541,6 +598,7 @@ private:
     StructTree tree_;
     bool hasAttachments_ = false;
     size_t nodeCount_ = 1;
+    bool sawSection_ = false;  // a version line or the header section was found
 };
 
 ReadResult unreadable(std::string_view key, const std::string& name) {
@@ -585,8 +643,19 @@ int32_t countL1Lines(const TStructItemData& item) {
 
 ReadResult readProject(const std::filesystem::path& file, Project& project, const ReadOptions& options) {
     const std::string name = file.string();
-    std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(file.c_str(), "rb"));
-    if (!handle) return unreadable(kUnreadableKey, name);
+    // Opened without waiting, so that a pipe or a device is refused instead of blocking forever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return unreadable(kUnreadableKey, name);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return unreadable(kNotRegularKey, name);
+    }
+    std::unique_ptr<std::FILE, FileCloser> handle(::fdopen(fd, "rb"));
+    if (!handle) {
+        ::close(fd);
+        return unreadable(kUnreadableKey, name);
+    }
     LineSource lines(handle.get());
     return readFrom(lines, project, options, name, attachments::folderOf(file));
 }

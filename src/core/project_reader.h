@@ -18,9 +18,12 @@ struct ReadOptions {
     // function records there, regenerates the presentation lines and derives graph data, and
     // sets newFunctionFound when it met a function it does not know. L1Count is counted after it.
     std::function<void(TStructItemData& item, bool& newFunctionFound)> prepareItem;
-    // Called once the "$InstrumentData%" section has been read (versions 2 and above): the
-    // firmware-variant lookup and the instrument data dialog hook in here.
+    // Called once the "$InstrumentData%" section has been read (versions 2 and above) and the
+    // firmware variant worked out from it: the instrument data dialog hooks in here.
     std::function<void(TInstrumentData& instrument)> instrumentRead;
+    // A download's file carries no identity: the connected instrument's is given here, so the
+    // project takes it and its items are built with the variant it names.
+    const TInstrumentData* identity = nullptr;
 };
 
 // Why reading stopped: the catalogue key of the message with %1 = file, %2 = line number,
@@ -30,7 +33,7 @@ struct ReadError {
     std::string key;
     std::string file;
     int64_t lineNumber = 0;  // 1-based; 0 when the file could not be opened or read at all
-    std::string line;        // UTF-8
+    std::string line;        // UTF-8: at most the first 60 characters of the line, then "…"
     // The catalogue text with its placeholders filled in.
     std::string message() const;
 };

@@ -7,6 +7,22 @@ namespace kor::core {
 
 StructNode::StructNode(TStructItemData data) : data_(std::move(data)) {}
 
+StructNode::~StructNode() {
+    if (!children_) return;
+    // Every descendant is moved into one list before any is destroyed, so each destructor
+    // below finds no children of its own.
+    Children pending = std::move(*children_);
+    children_.reset();
+    while (!pending.empty()) {
+        std::unique_ptr<StructNode> node = std::move(pending.back());
+        pending.pop_back();
+        if (node->children_) {
+            for (auto& child : *node->children_) pending.push_back(std::move(child));
+            node->children_.reset();
+        }
+    }
+}
+
 const StructNode::Children& StructNode::children() const {
     static const Children none;
     return children_ ? *children_ : none;
@@ -27,13 +43,19 @@ int StructNode::level() const {
 
 int StructNode::subtreeDepth() const {
     int depth = 0;
-    for (const auto& c : children()) depth = std::max(depth, 1 + c->subtreeDepth());
+    std::vector<std::pair<const StructNode*, int>> stack{{this, 0}};
+    while (!stack.empty()) {
+        const auto [node, below] = stack.back();
+        stack.pop_back();
+        depth = std::max(depth, below);
+        for (const auto& c : node->children()) stack.emplace_back(c.get(), below + 1);
+    }
     return depth;
 }
 
 size_t StructNode::subtreeSize() const {
-    size_t n = 1;
-    for (const auto& c : children()) n += c->subtreeSize();
+    size_t n = 0;
+    forEach([&n](const StructNode&) { ++n; });
     return n;
 }
 
@@ -66,10 +88,20 @@ std::unique_ptr<StructNode> StructNode::detach() {
 }
 
 std::unique_ptr<StructNode> StructNode::cloneSubtree() const {
-    auto copy = std::make_unique<StructNode>(data_);
-    copy->marker_ = marker_;
-    for (const auto& c : children()) copy->insertChild(c->cloneSubtree());
-    return copy;
+    const auto copyOf = [](const StructNode& node) {
+        auto copy = std::make_unique<StructNode>(node.data_);
+        copy->marker_ = node.marker_;
+        return copy;
+    };
+    auto root = copyOf(*this);
+    // Pairs of (original, its copy) whose children are still to be copied.
+    std::vector<std::pair<const StructNode*, StructNode*>> pending{{this, root.get()}};
+    while (!pending.empty()) {
+        const auto [original, copy] = pending.back();
+        pending.pop_back();
+        for (const auto& c : original->children()) pending.emplace_back(c.get(), copy->insertChild(copyOf(*c)));
+    }
+    return root;
 }
 
 void StructNode::forEach(const std::function<void(StructNode&)>& visit) {

@@ -20,6 +20,8 @@ enum class AttachmentMarker : uint8_t { None, HasAttachment, NoAttachment };
 class StructNode {
 public:
     explicit StructNode(TStructItemData data);
+    // Frees the subtree without recursion: a chain of any depth must not exhaust the stack.
+    ~StructNode();
     StructNode(const StructNode&) = delete;
     StructNode& operator=(const StructNode&) = delete;
 

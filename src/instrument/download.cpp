@@ -381,13 +381,14 @@ bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& out
     auto project = std::make_unique<core::Project>();
     core::ReadOptions options = context.readOptions;
     options.converted = true;
+    // The lines are built with the connected instrument's variant, as on every later opening.
+    options.identity = &link.instrument();
     const core::ReadResult read = core::readProject(outcome.file, *project, options);
     if (!read.ok) {
         link.prompter().info(read.error.message());
         outcome.status = DownloadStatus::Failed;
         return false;
     }
-    project->instrument = link.instrument();
     project->filePath = outcome.windowName;
     project->hasFile = false;
     outcome.project = std::move(project);

@@ -40,27 +40,6 @@ constexpr ModelPair kVerifiedPairs[] = {
     {"QT 221", "QT221"}, {"QT 220", "QT220"},
 };
 
-struct VariantSuffix {
-    std::string_view suffix;
-    std::string_view variant;
-};
-
-// Compared in this order; the first suffix the version text ends with names the variant.
-constexpr VariantSuffix kVariantSuffixes[] = {
-    {"-E", "EU"},          {"-Ex", "EU"},
-    {"-ESP", "ESP"},       {"-ESPx", "ESP"},
-    {"-Q", "OMBRIX"},      {"-Qx", "OMBRIX"},
-    {"-AUS", "AUS"},       {"-AUSx", "AUS"},
-    {"-OST", "AVSTRIJA"},  {"-OSTx", "AVSTRIJA"},
-    {"-CH", "SVICA"},      {"-CHx", "SVICA"},
-    {"-IT", "FRISA"},      {"-ITx", "FRISA"},
-    {"-DE", "DE"},         {"-DEx", "DE"},
-    {"UK  ", "OMBRIX"},    {"UKx  ", "OMBRIX"},
-    {"-WE", "WENDAK"},     {"-WEx", "WENDAK"},
-    {"-GRUS", "GRUS"},     {"-GRUSx", "GRUS"},
-    {"-PELS", "PELS"},     {"-PELSx", "PELS"},
-};
-
 using Scope = IdentifiedModel::Scope;
 constexpr IdentifiedModel kIdentifiedModels[] = {
     {"QT 219M", "QT219M", 3, "", Scope::Both}, {"QT224M", "QT224M", 3, "", Scope::Both},
@@ -200,12 +179,7 @@ bool VerifyConnectedModel(const core::TInstrumentData& identity, std::string_vie
 }
 
 void FirmwareVariant(std::string_view versionText, std::string& variant) {
-    for (const VariantSuffix& entry : kVariantSuffixes) {
-        if (versionText.ends_with(entry.suffix)) {
-            variant = std::string(entry.variant);
-            return;
-        }
-    }
+    core::FirmwareVariant(versionText, variant);
 }
 
 const IdentifiedModel* MapModelName(std::string_view modelName, MappingUse use) {

@@ -20,7 +20,8 @@ bool IdentifyBinary(Link& link);
 bool VerifyConnectedModel(const core::TInstrumentData& identity, std::string_view key);
 
 // Sets variant from the end of a version text; no known suffix leaves it unchanged.
-// The connected instrument passes its Variant field, a project window its own.
+// The connected instrument passes its Variant field; projects take theirs through
+// core::ProjectVariant when they are read.
 void FirmwareVariant(std::string_view versionText, std::string& variant);
 
 // Which search maps an identified model name.

@@ -1,6 +1,8 @@
 #include "results/results_table.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/atomic_file.h"
 #include "results/function_record_parser.h"
@@ -109,6 +111,38 @@ bool hasValue(const MemberView& member) {
     return member.kind == MemberView::Kind::Value && !member.value.empty() && member.value != "-";
 }
 
+constexpr std::string_view kVoltU21 = "U21";
+
+// Insulation sub-functions 14 to 23 measure one conductor pair each, written in a column of its own.
+constexpr size_t kFirstConductorPairSub = 14;
+constexpr std::string_view kIsoPairLabels[] = {"R L1N",  "R L2N",  "R L3N",  "R L1PE", "R L2PE",
+                                               "R L3PE", "R NPE",  "R L1L2", "R L1L3", "R L2L3"};
+
+// A column of a record whose columns are listed here, with the member whose unit it shows.
+struct FixedColumn {
+    std::string_view quantity;
+    std::string_view unitOf;
+};
+// clang-format off
+constexpr FixedColumn kVoltColumns[] = {
+    {"Uln", "Uln"}, {"Ulpe", "Ulpe"}, {"Unpe", "Unpe"}, {kVoltU21, "U12"}, {"U1pe", "U1pe"}, {"U2pe", "U2pe"},
+    {"f", "f"},
+};
+constexpr FixedColumn kIsoColumns[] = {
+    {"R", "R"}, {"Um", "UmR"}, {"Uiso", "Uiso"}, {"Rln", "Rln"}, {"Rlpe", "Rlpe"}, {"Rnpe", "Rnpe"},
+    {kIsoPairLabels[0], "R"}, {kIsoPairLabels[1], "R"}, {kIsoPairLabels[2], "R"}, {kIsoPairLabels[3], "R"},
+    {kIsoPairLabels[4], "R"}, {kIsoPairLabels[5], "R"}, {kIsoPairLabels[6], "R"}, {kIsoPairLabels[7], "R"},
+    {kIsoPairLabels[8], "R"}, {kIsoPairLabels[9], "R"},
+    {"R12", "R1R2"}, {"R13", "R1R3"}, {"R23", "R2R3"}, {"PI", "PI"}, {"DAR", "DAR"}, {"R60", "R60"},
+};
+// clang-format on
+
+std::span<const FixedColumn> fixedColumns(RecordId record) {
+    if (record == RecordId::VOLT) return kVoltColumns;
+    if (record == RecordId::ISO) return kIsoColumns;
+    return {};
+}
+
 struct RecordColumns {
     size_t first = 0;  // index of the record's first column in AllResultsColumns()
     size_t count = 0;
@@ -128,19 +162,44 @@ const std::array<RecordColumns, static_cast<size_t>(RecordId::Count)>& recordCol
     return table;
 }
 
-// Calls visit(columnIndex, member) for every value member of the record just parsed.
+// The column of a value member of the record just parsed: its quantity label, empty when the
+// member has no column. Voltage and insulation columns carry the labels the table has always
+// shown, which are not all member names; the others are named after their members.
+std::string_view quantityOf(RecordId record, const TResultsData& data, std::string_view member) {
+    if (record == RecordId::VOLT) return member == "U12" ? kVoltU21 : member;
+    if (record != RecordId::ISO) return member;
+    if (member == "R") {
+        const size_t sub = data.ISO.SubFunction;
+        const bool pair = sub >= kFirstConductorPairSub && sub < kFirstConductorPairSub + std::size(kIsoPairLabels);
+        return pair ? kIsoPairLabels[sub - kFirstConductorPairSub] : member;
+    }
+    if (member == "R1R2") return "R12";
+    if (member == "R1R3") return "R13";
+    if (member == "R2R3") return "R23";
+    // Each record carries one measured resistance; its test voltage is the one "Um" column.
+    if (member.starts_with("Um")) return "Um";
+    if (member == "Lim") return {};
+    return member;
+}
+
+// Calls visit(columnIndex, member) for every value member of the record just parsed that has a column.
 template <class Visit>
 void forEachValue(const TResultsData& data, Visit&& visit) {
     const FunctionInfo* info = FindFunction(data.FunctionCode);
     if (info == nullptr) return;
+    const auto& all = AllResultsColumns();
     const RecordColumns rc = recordColumns()[static_cast<size_t>(info->record)];
-    size_t position = 0;
     for (const MemberView& member : DescribeRecord(data, info->record)) {
         if (member.kind != MemberView::Kind::Value) continue;
-        // Point lists follow the record's own members; they have no columns.
-        if (position >= rc.count) break;
-        visit(rc.first + position, member);
-        ++position;
+        const std::string_view quantity = quantityOf(info->record, data, member.name);
+        if (quantity.empty()) continue;
+        // Point lists follow the record's own members; they find no column.
+        for (size_t c = rc.first; c < rc.first + rc.count; ++c) {
+            if (all[c].quantity == quantity) {
+                visit(c, member);
+                break;
+            }
+        }
     }
 }
 
@@ -160,7 +219,15 @@ const std::vector<ResultsColumn>& AllResultsColumns() {
         for (size_t r = 0; r < static_cast<size_t>(RecordId::Count); ++r) {
             const auto record = static_cast<RecordId>(r);
             SetRecordUnits(data, record);
-            for (const MemberView& member : DescribeRecord(data, record)) {
+            const auto members = DescribeRecord(data, record);
+            const auto fixed = fixedColumns(record);
+            for (const FixedColumn& column : fixed) {
+                const auto unitOf = std::find_if(members.begin(), members.end(),
+                                                 [&](const MemberView& m) { return m.name == column.unitOf; });
+                out.push_back({record, std::string(column.quantity), unitOf != members.end() ? unitOf->unit : ""});
+            }
+            if (!fixed.empty()) continue;
+            for (const MemberView& member : members) {
                 if (member.kind == MemberView::Kind::Value) out.push_back({record, member.name, member.unit});
             }
         }
@@ -170,17 +237,26 @@ const std::vector<ResultsColumn>& AllResultsColumns() {
 }
 
 std::string ColumnLabel(const ResultsColumn& column) {
-    std::string label = headingText(column.record) + "  " + column.member;
+    std::string label = headingText(column.record) + "  " + column.quantity;
     if (column.unit.empty()) return label + " ";
     return label + " [" + unitText(column.unit) + "]";
 }
 
-std::string ResultsTableText(const core::Project& project, Delimiter delimiter, EndOfLine endOfLine) {
+namespace {
+
+// Text handed on once a piece of the table is this long.
+constexpr size_t kPieceSize = size_t{1} << 16;
+
+// Writes the table through sink, a piece of text at a time, so that a large project's table
+// never stands in memory whole. sink returns false to stop.
+template <class Sink>
+void renderResultsTable(const core::Project& project, Delimiter delimiter, EndOfLine endOfLine, Sink&& sink) {
     const auto& columns = AllResultsColumns();
     const auto measurements = TableMeasurements(&project.tree.top(), true);
     const std::string_view variant = project.instrument.Variant;
     TResultsData data;
 
+    // First pass: which columns occur.
     std::vector<bool> occurs(columns.size(), false);
     for (const core::StructNode* node : measurements) {
         for (const std::string& record : node->data().FP_String) {
@@ -226,7 +302,22 @@ std::string ResultsTableText(const core::Project& project, Delimiter delimiter, 
                 text += d;
             }
         }
+        if (text.size() >= kPieceSize) {
+            if (!sink(text)) return;
+            text.clear();
+        }
     }
+    if (!text.empty()) sink(text);
+}
+
+}  // namespace
+
+std::string ResultsTableText(const core::Project& project, Delimiter delimiter, EndOfLine endOfLine) {
+    std::string text;
+    renderResultsTable(project, delimiter, endOfLine, [&text](const std::string& piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
@@ -234,8 +325,14 @@ ExportResult WriteResultsTable(const std::filesystem::path& fileName, const core
                                EndOfLine endOfLine) {
     ExportResult result;
     core::AtomicFile file(fileName);
-    if (!file.open() || !file.write(kor::text::utf8ToCp1252(ResultsTableText(project, delimiter, endOfLine))) ||
-        !file.commit()) {
+    bool written = file.open();
+    if (written) {
+        renderResultsTable(project, delimiter, endOfLine, [&](const std::string& piece) {
+            written = file.write(kor::text::utf8ToCp1252(piece));
+            return written;
+        });
+    }
+    if (!written || !file.commit()) {
         result.error = file.error();
         return result;
     }

@@ -12,12 +12,26 @@ namespace {
 constexpr size_t kRowsPerChunk = 256;
 
 template <class Sink>
-void renderTable(const std::vector<const core::StructNode*>& measurements, const ExportOptions& options, Sink&& sink) {
+void renderTable(const std::vector<const core::StructNode*>& measurements, const ExportOptions& options,
+                 const LineBuilder& buildLines, Sink&& sink) {
     ClipboardGrid grid(kNumberColumn, kResultColumn, options.detail);
     std::string chunk;
     bool first = true;
+    core::TStructItemData scratch;
+    bool newFunction = false;
     for (size_t i = 0; i < measurements.size(); ++i) {
-        grid.addTableRow(BuildRowLines(*measurements[i], static_cast<int>(i + 1)));
+        const int row = static_cast<int>(i + 1);
+        if (buildLines) {
+            const core::TStructItemData& item = measurements[i]->data();
+            scratch.Type = item.Type;
+            scratch.ProtVer = item.ProtVer;
+            scratch.ResText = item.ResText;
+            scratch.FP_String = item.FP_String;
+            buildLines(scratch, newFunction);
+            grid.addTableRow(BuildRowLines(*measurements[i], row, scratch.ResText));
+        } else {
+            grid.addTableRow(BuildRowLines(*measurements[i], row));
+        }
         grid.appendText(chunk, DelimiterText(options.delimiter), EndOfLineText(options.endOfLine), first);
         grid.clear();
         if ((i + 1) % kRowsPerChunk == 0 || i + 1 == measurements.size()) {
@@ -47,7 +61,7 @@ std::string_view EndOfLineText(EndOfLine endOfLine) {
 
 std::string TableText(const std::vector<const core::StructNode*>& measurements, const ExportOptions& options) {
     std::string text;
-    renderTable(measurements, options, [&](const std::string& chunk) {
+    renderTable(measurements, options, {}, [&](const std::string& chunk) {
         text += chunk;
         return true;
     });
@@ -55,7 +69,8 @@ std::string TableText(const std::vector<const core::StructNode*>& measurements, 
 }
 
 ExportResult ExportTable(const std::filesystem::path& fileName,
-                         const std::vector<const core::StructNode*>& measurements, const ExportOptions& options) {
+                         const std::vector<const core::StructNode*>& measurements, const ExportOptions& options,
+                         const LineBuilder& buildLines) {
     core::AtomicFile file(fileName);
     ExportResult result;
     if (!file.open()) {
@@ -63,7 +78,7 @@ ExportResult ExportTable(const std::filesystem::path& fileName,
         return result;
     }
     bool written = true;
-    renderTable(measurements, options, [&](const std::string& chunk) {
+    renderTable(measurements, options, buildLines, [&](const std::string& chunk) {
         written = file.write(kor::text::utf8ToCp1252(chunk));
         return written;
     });

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ struct ExportOptions {
     Detail detail = Detail::Full;
 };
 
+// Builds a measurement's result lines (the project reader's item hook).
+using LineBuilder = std::function<void(core::TStructItemData& item, bool& newFunctionFound)>;
+
 // The whole table as text (UTF-8): grid rows joined by the end-of-line text, none after the last.
 std::string TableText(const std::vector<const core::StructNode*>& measurements, const ExportOptions& options);
 
@@ -35,8 +39,12 @@ struct ExportResult {
     std::string error;  // the system's reason when !ok
 };
 
-// Writes the table listing `measurements` to fileName.
+// Writes the table listing `measurements` to fileName. With buildLines (a project read without
+// its presentation lines) each measurement's lines are built for its row only, from a copy of
+// its result lines and function records, so the lines of the whole project never stand in
+// memory at once.
 ExportResult ExportTable(const std::filesystem::path& fileName,
-                         const std::vector<const core::StructNode*>& measurements, const ExportOptions& options);
+                         const std::vector<const core::StructNode*>& measurements, const ExportOptions& options,
+                         const LineBuilder& buildLines = {});
 
 }  // namespace kor::results

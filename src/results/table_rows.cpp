@@ -115,16 +115,21 @@ std::string_view VerdictKey(int status) {
 }
 
 std::vector<std::string> BuildRowLines(const StructNode& measurement, int rowNumber) {
+    return BuildRowLines(measurement, rowNumber, measurement.data().ResText);
+}
+
+std::vector<std::string> BuildRowLines(const StructNode& measurement, int rowNumber,
+                                       const std::vector<std::string>& resultLines) {
     const core::TStructItemData& item = measurement.data();
     std::vector<std::string> lines;
-    lines.reserve(item.ResText.size() + 2);
+    lines.reserve(resultLines.size() + 2);
     lines.push_back("X#PS" + std::to_string(rowNumber));
     std::string heading = "X#PV" + markupText(ItemPath(measurement)) + "#Cb#AR";
     const std::string_view verdict = VerdictKey(item.Status);
     if (!verdict.empty()) heading += markupText(kor::text::Text(verdict));
     lines.push_back(std::move(heading));
     appendCommentLines(item, lines);
-    for (const std::string& line : item.ResText) lines.push_back(NameLineShown(line));
+    for (const std::string& line : resultLines) lines.push_back(NameLineShown(line));
     return lines;
 }
 

@@ -42,6 +42,9 @@ std::string_view VerdictKey(int status);
 // The lines of one table row: "X#PS" + row number, "X#PV" + path + "#Cb#AR" + verdict, the
 // item's comment lines ("X#PC" + text), then its result lines in order (the name line as shown).
 std::vector<std::string> BuildRowLines(const core::StructNode& measurement, int rowNumber);
+// The same with the result lines given (built for this row only, not kept in the item).
+std::vector<std::string> BuildRowLines(const core::StructNode& measurement, int rowNumber,
+                                       const std::vector<std::string>& resultLines);
 
 // A name line as the table shows it: the download stores "X#PN" + flag + ";" + name + ";", the
 // table shows "X#PN" + name. Every other line is returned as it stands.

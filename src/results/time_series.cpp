@@ -88,7 +88,8 @@ std::vector<TimeSeriesPoint> ReadTimeSeries(std::string_view graphText) {
     double count = 0;
     if (fields.empty() || !readNumber(fields[0], count) || count < 1) return points;
     const size_t available = (fields.size() - 1) / 3;
-    const size_t n = std::min(available, static_cast<size_t>(count));
+    // The count is compared as a double first: a count beyond any size (1e30) cannot be cast.
+    const size_t n = count >= static_cast<double>(available) ? available : static_cast<size_t>(count);
     points.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const size_t at = 1 + i * 3;

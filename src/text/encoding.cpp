@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -30,6 +31,61 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// Letters of Latin Extended-A (U+0100..U+017F) without their marks, for text written in
+// Windows-1252: "Č" becomes "C" rather than an unreadable "?". The letters that code page has
+// (Œ, œ, Š, š, Ÿ, Ž, ž) are found in kHigh before this table is asked.
+constexpr std::string_view kLatinExtendedBase =
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "IiJjJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "OoOoRrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+static_assert(kLatinExtendedBase.size() == 0x80);
+
+struct StandIn {
+    char32_t cp;
+    std::string_view text;
+};
+
+// Readable forms of characters Windows-1252 lacks that result texts and names use: the Greek
+// letters of the measured quantities by name, the ohm sign as the unit's name, signs of
+// comparison as their ASCII pairs.
+// clang-format off
+constexpr StandIn kStandIns[] = {
+    {0x0391, "Alpha"}, {0x0392, "Beta"}, {0x0393, "Gamma"}, {0x0394, "Delta"}, {0x0398, "Theta"},
+    {0x039B, "Lambda"}, {0x03A0, "Pi"}, {0x03A3, "Sigma"}, {0x03A6, "Phi"}, {0x03A9, "Ohm"},
+    {0x03B1, "alpha"}, {0x03B2, "beta"}, {0x03B3, "gamma"}, {0x03B4, "delta"}, {0x03B5, "epsilon"},
+    {0x03B7, "eta"}, {0x03B8, "theta"}, {0x03BB, "lambda"}, {0x03BC, "\xB5"}, {0x03C0, "pi"},
+    {0x03C1, "rho"}, {0x03C3, "sigma"}, {0x03C4, "tau"}, {0x03C6, "phi"}, {0x03C9, "omega"},
+    {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"}, {0x2015, "-"}, {0x2032, "'"}, {0x2033, "\""},
+    {0x2126, "Ohm"}, {0x2190, "<-"}, {0x2192, "->"}, {0x2212, "-"}, {0x221E, "inf"}, {0x2248, "~"},
+    {0x2260, "<>"}, {0x2264, "<="}, {0x2265, ">="},
+};
+// clang-format on
+
+// What a character Windows-1252 lacks is written as: a stand-in, the letter without its mark,
+// nothing for a combining mark (its letter was written already), or its code point "[U+XXXX]"
+// so that no character turns silently into another.
+void appendStandIn(std::string& out, char32_t cp) {
+    for (const StandIn& s : kStandIns) {
+        if (s.cp == cp) {
+            out += s.text;
+            return;
+        }
+    }
+    if (cp >= 0x0100 && cp <= 0x017F) {
+        out += kLatinExtendedBase[cp - 0x0100];
+        return;
+    }
+    if (cp >= 0x0300 && cp <= 0x036F) return;
+    char code[16];
+    std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(cp));
+    out += code;
 }
 
 // Decodes one UTF-8 sequence at text[i]; returns its length, 0 when it is malformed.
@@ -88,8 +144,8 @@ std::string utf8ToCp1252(std::string_view utf8) {
         char32_t cp = 0;
         const size_t len = decodeUtf8(utf8, i, cp);
         if (len == 0) {
-            out += '?';
-            ++i;
+            // Not UTF-8: a byte that came from a Windows-1252 text unconverted; kept as it is.
+            out += utf8[i++];
             continue;
         }
         i += len;
@@ -97,14 +153,14 @@ std::string utf8ToCp1252(std::string_view utf8) {
             out += static_cast<char>(cp);
             continue;
         }
-        char mapped = '?';
-        for (size_t k = 0; k < kHigh.size(); ++k) {
+        bool mapped = false;
+        for (size_t k = 0; k < kHigh.size() && !mapped; ++k) {
             if (kHigh[k] == cp) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
+                out += static_cast<char>(0x80 + k);
+                mapped = true;
             }
         }
-        out += mapped;
+        if (!mapped) appendStandIn(out, cp);
     }
     return out;
 }

@@ -96,6 +96,27 @@ TEST(KorCli, ResaveWritesTheCurrentFormat) {
     EXPECT_NE(written.find("Name: Kind der Waise\r\n"), std::string::npos);
 }
 
+// A file that holds no project is refused, and resave then leaves its target alone.
+TEST(KorCli, NoProjectIsRefusedAndNothingIsOverwritten) {
+    const fs::path dir = fs::temp_directory_path() / ("kor-cli-noproject-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const fs::path empty = dir / "leer.QTL";
+    std::ofstream(empty, std::ios::binary).flush();
+    const fs::path target = dir / "anlage.QTL";
+    std::ofstream(target, std::ios::binary) << "Version: 7\r\n";
+    const fs::path pipe = dir / "pipe.QTL";
+    ASSERT_EQ(std::system(("mkfifo " + quoted(pipe.string())).c_str()), 0);
+    const CliRun resave = korCli("resave " + quoted(empty.string()) + " " + quoted(target.string()));
+    const CliRun tree = korCli("tree " + quoted(pipe.string()));
+    const std::string kept = kor::text::readFileBytes(target).value_or("");
+    fs::remove_all(dir);
+    EXPECT_EQ(resave.exitCode, 2);
+    EXPECT_NE(resave.err.find("leer.QTL"), std::string::npos) << resave.err;
+    EXPECT_EQ(kept, "Version: 7\r\n");
+    EXPECT_EQ(tree.exitCode, 2);
+    EXPECT_NE(tree.err.find("pipe.QTL"), std::string::npos) << tree.err;
+}
+
 TEST(KorCli, ExitCodes) {
     const struct {
         std::string args;

@@ -86,4 +86,30 @@ TEST(KorCliResults, WrongArgumentsAndMissingFiles) {
     EXPECT_EQ(korCli("results /nonexistent/dir/none.QTL").exitCode, 2);
 }
 
+// A line impedance record of an OMBRIX instrument (hardware version ending in "-Q"): its eighth
+// field is the limit impedance, on screen and in the summaries, exactly as "parse --variant".
+TEST(KorCliResults, OmbrixProjectShowsTheLimitImpedance) {
+    const fs::path file = fs::temp_directory_path() / ("kor_results_ombrix_" + std::to_string(::getpid()) + ".QTL");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "Version: 7\r\nCodePage: 1252\r\n\r\n$InstrumentData%\r\n1: 80\r\n3: QT 213\r\n5: HW1-Q\r\n------\r\n\r\n"
+               "$HeaderOperator%\r\n------\r\n\r\n$HeaderInstrData%\r\n------\r\n\r\n$EndTableData%\r\n------\r\n\r\n"
+               "$ReportComments%\r\n------\r\n\r\n$StructureItems%\r\n"
+               "ID: 1\r\nPID: -1\r\nBID: -1\r\nName: F1\r\nType: 5\r\n----------1\r\n"
+               "ID: 2\r\nPID: 1\r\nBID: -1\r\nName: M1\r\nType: 23\r\nResText: D;12;05;09;14;35;\r\n"
+               "FP_String: F;52;0;0;B;16;0.4;1.20;0.35;657;;;;\r\n----------2\r\n";
+    }
+    const CliRun results = korCli("results '" + file.string() + "'");
+    const CliRun parsed = korCli("parse --variant OMBRIX 'F;52;0;0;B;16;0.4;1.20;0.35;657;;;;'");
+    const CliRun summary = korCli("summary '" + file.string() + "' --item 1 --key Line_TyCuTi_IscLim --mode Non");
+    fs::remove(file);
+    ASSERT_EQ(results.exitCode, 0);
+    EXPECT_NE(results.out.find("Z_lim: 1.20"), std::string::npos) << results.out;
+    EXPECT_EQ(results.out.find("1.20A"), std::string::npos) << "not a current limit: " << results.out;
+    ASSERT_EQ(summary.exitCode, 0);
+    // The limit impedance is no prospective current limit: the summary's last part stays empty.
+    EXPECT_EQ(summary.out.substr(0, summary.out.find('\n')), "B / 16 / 0.4 / ");
+    EXPECT_NE(parsed.out.find("1.20"), std::string::npos) << parsed.out;
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // Reading and writing project files: the fixtures in tests/data/projects (see README.md there).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +494,138 @@ TEST(ProjectFile, HooksSeeEveryItemAndFailuresLeaveProjectAlone) {
     const ReadResult failed = readProject(kProjects / "roundtrip.QTL", project, options);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(itemNamed(project, "Messung 1").L1Count, 1);
+}
+
+// The variant is not stored; it follows from the version texts of "$InstrumentData%", and a
+// download's identity takes the place of the file's.
+TEST(ProjectFile, FirmwareVariantFollowsTheVersionTexts) {
+    struct Case {
+        std::string instrumentLines;
+        std::string variant;
+    };
+    const Case cases[] = {
+        {"1: 80\r\n5: HW1-Q\r\n", "OMBRIX"},
+        {"1: 80\r\n4: FW2-PELS\r\n5: HW1\r\n", ""},
+        {"1: 25\r\n4: FW2-PELS\r\n5: HW1-Q\r\n", "PELS"},
+        {"5: 3.2UKx  \r\n", "OMBRIX"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = "Version: 7\r\nCodePage: 1252\r\n$InstrumentData%\r\n" + c.instrumentLines +
+                                 "------\r\n$EndTableData%\r\n------\r\n$StructureItems%\r\n";
+        std::string seen = "-";
+        ReadOptions options;
+        options.instrumentRead = [&seen](TInstrumentData& instrument) { seen = instrument.Variant; };
+        Project project;
+        ASSERT_TRUE(readProjectBytes(file, project, options).ok) << c.instrumentLines;
+        EXPECT_EQ(project.instrument.Variant, c.variant) << c.instrumentLines;
+        EXPECT_EQ(seen, c.variant) << "items are built after the variant is known";
+
+        // Written and read back: the same variant.
+        Project reopened;
+        ASSERT_TRUE(readProjectBytes(projectFileBytes(project), reopened).ok);
+        EXPECT_EQ(reopened.instrument.Variant, c.variant) << c.instrumentLines;
+    }
+
+    TInstrumentData identity;
+    identity.ModelName = "QT 213";
+    identity.HardwareVersion = "HW1-Q";
+    identity.Variant = "PELS";  // left over from an earlier instrument: not this one's
+    ReadOptions download;
+    download.converted = true;
+    download.identity = &identity;
+    Project project;
+    ASSERT_TRUE(readProjectBytes(projectText("ID: 1\r\nType: 1\r\n"), project, download).ok);
+    EXPECT_EQ(project.instrument.ModelName, "QT 213");
+    EXPECT_EQ(project.instrument.Variant, "OMBRIX");
+}
+
+// One chain of items as deep as a file can make it: read in both orders, copied and freed
+// without recursion (a recursive walk overflows the stack long before 200 000 levels).
+TEST(ProjectFile, DeepChainIsReadCopiedAndFreed) {
+    constexpr int kDepth = 200000;
+    for (const bool parentsFirst : {true, false}) {
+        std::string items;
+        items.reserve(static_cast<size_t>(kDepth) * 48);
+        for (int k = 0; k < kDepth; ++k) {
+            const int id = parentsFirst ? k + 1 : kDepth - k;
+            items += "ID: " + std::to_string(id) + "\r\nPID: " + std::to_string(id == 1 ? -1 : id - 1) +
+                     "\r\nType: 4\r\n----------" + std::to_string(id) + "\r\n";
+        }
+        Project project;
+        ASSERT_TRUE(readProjectBytes(projectText(items), project).ok);
+        EXPECT_EQ(project.tree.size(), static_cast<size_t>(kDepth) + 1);
+        EXPECT_EQ(project.tree.top().subtreeDepth(), kDepth);
+        const auto copy = project.tree.top().child(0)->cloneSubtree();
+        EXPECT_EQ(copy->subtreeSize(), static_cast<size_t>(kDepth));
+    }
+}
+
+// Files that hold no project at all are refused, never read as an empty one.
+TEST(ProjectFile, FileWithoutAnyProjectSectionIsNoProject) {
+    TestCatalogue catalogue;
+    std::string random(4096, '\0');
+    uint32_t state = 12345;
+    for (char& c : random) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string utf16("V\0e\0r\0s\0i\0o\0n\0:\0 \0\x37\0\r\0\n\0", 24);
+    const std::string cases[] = {"", "\r\n\r\n", random, std::string(65536, '\0'),
+                                 std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + random, utf16,
+                                 "ID: 1\r\nType: 1\r\n----------1\r\n"};
+    for (const std::string& bytes : cases) {
+        Project project;
+        project.tree.top().addChild({});
+        const ReadResult r = readProjectBytes(bytes, project, {}, "x.QTL");
+        EXPECT_FALSE(r.ok) << bytes.size();
+        EXPECT_EQ(r.error.key, "msgNoProjectFile_35");
+        EXPECT_EQ(project.tree.top().childCount(), 1U) << "the project is left as it was";
+    }
+    // A version line, or the header section of a file without one, is a project.
+    Project project;
+    EXPECT_TRUE(readProjectBytes("Version: 7\r\n", project).ok);
+    EXPECT_TRUE(readProjectBytes("Alt\r\n$HeaderOperator%\r\nHerr A\r\n------\r\n", project).ok);
+    EXPECT_EQ(project.header.Operator1, "Herr A");
+}
+
+TEST(ProjectFile, PipesDevicesAndFoldersAreRefusedWithoutWaiting) {
+    TestCatalogue catalogue;
+    const fs::path folder = fs::temp_directory_path() / ("kor-fifo-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path fifo = folder / "pipe.QTL";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& file : {fifo, folder, fs::path("/dev/zero")}) {
+        Project project;
+        const ReadResult r = readProject(file, project);
+        EXPECT_FALSE(r.ok) << file;
+        EXPECT_EQ(r.error.key, "msgNotRegularFile_35") << file;
+    }
+    fs::remove_all(folder);
+}
+
+// A damaged line is quoted by its beginning only, with its line number, however long it is.
+TEST(ProjectFile, MessagesQuoteOnlyTheBeginningOfADamagedLine) {
+    TestCatalogue catalogue;
+    const std::string huge(1 << 20, 'x');
+    struct Case {
+        std::string file;
+        int64_t line;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"Version: 7" + huge, 1, "Version: 7" + std::string(50, 'x') + "\u2026"},
+        {projectText("ID: 1\r\nType: " + huge + "\r\n"), 21, "Type: " + std::string(54, 'x') + "\u2026"},
+        {projectText("ID: \x1B[2J\r\n"), 20, "ID:  [2J"},
+    };
+    for (const Case& c : cases) {
+        Project project;
+        const ReadResult r = readProjectBytes(c.file, project, {}, "x.QTL");
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.error.lineNumber, c.line);
+        EXPECT_EQ(r.error.line, c.quoted);
+        EXPECT_LT(r.error.message().size(), 200U);
+    }
 }
 
 }  // namespace

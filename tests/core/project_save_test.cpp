@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,48 @@ TEST_F(ProjectSave, AttachmentsAreCopiedForAnotherFile) {
     project.filePath = dir_ / "b" / "Kopie.QTL";
     ASSERT_TRUE(writeProject(project, dir_ / "b" / "Zweite.QTL"));
     EXPECT_EQ(folder(dir_ / "b" / ".Zweite.QTL_data"), folder(dir_ / "b" / ".Kopie.QTL_data"));
+}
+
+TEST_F(ProjectSave, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    const fs::path real = dir_ / "daten" / "anlage.QTL";
+    put(real, "alt");
+    const fs::path link = dir_ / "anlage.QTL";
+    fs::create_symlink(fs::path("daten") / "anlage.QTL", link);
+    Project project;
+    add(project.tree.top(), 1, kind::Object, "Objekt");
+    ASSERT_TRUE(writeProject(project, link));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(get(real), projectFileBytes(project));
+    EXPECT_EQ(folder(dir_ / "daten").size(), 1U) << "no temporary file left";
+
+    // A link to a file that does not exist yet creates that file.
+    const fs::path dangling = dir_ / "neu.QTL";
+    fs::create_symlink(fs::path("daten") / "neu.QTL", dangling);
+    ASSERT_TRUE(writeProject(project, dangling));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dangling)));
+    EXPECT_EQ(get(dir_ / "daten" / "neu.QTL"), projectFileBytes(project));
+}
+
+TEST_F(ProjectSave, SuccessfulSaveRemovesStaleTemporariesOfTheSameFile) {
+    const fs::path target = dir_ / "anlage.QTL";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::map<std::string, bool> files{
+        {".anlage.QTL.tmp123456", false},  // left by a killed save
+        {".anlage.QTL.tmp7", false},
+        {".anlage.QTL.tmp654321", true},   // still being written (recent)
+        {".anderes.QTL.tmp111111", true},  // another file's
+        {".anlage.QTL.tmpabc", true},      // not a name a save gives
+        {"anlage.QTL.tmp222222", true},
+    };
+    for (const auto& [name, kept] : files) {
+        put(dir_ / name, "x");
+        if (name != ".anlage.QTL.tmp654321") fs::last_write_time(dir_ / name, old);
+    }
+    Project project;
+    add(project.tree.top(), 1, kind::Object, "Objekt");
+    ASSERT_TRUE(writeProject(project, target));
+    for (const auto& [name, kept] : files) EXPECT_EQ(fs::exists(dir_ / name), kept) << name;
+    EXPECT_TRUE(fs::exists(target));
 }
 
 TEST(Attachments, NamesCarryTheItemId) {

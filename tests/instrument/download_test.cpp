@@ -10,6 +10,7 @@
 #include "instrument/download.h"
 #include "instrument/function_codes.h"
 #include "link_fixture.h"
+#include "results/rebuild.h"
 #include "sim/scenario.h"
 #include "sim/simulator.h"
 #include "sim_port.h"
@@ -292,6 +293,28 @@ TEST_F(DownloadTest, InstrumentWithItsOwnStructureList) {
     });
     EXPECT_EQ(measurements, CountMeasurements(scenario.structure));
     EXPECT_EQ(outcome.project->tree.top().child(0)->data().Name, scenario.structure[0].name);
+}
+
+// The download file carries no identity, yet its lines are built with the variant of the
+// connected instrument: an OMBRIX instrument's line impedance shows the limit impedance.
+TEST_F(DownloadTest, LinesAreBuiltWithTheVariantOfTheConnectedInstrument) {
+    sim::Scenario scenario = Generated(1, 1);
+    scenario.identity.hardwareVersion = "HW1-Q";
+    scenario.structure[0].children[0].children[0].measurements[0].functions = {"F;52;0;0;B;16;0.4;1.20;0.35;657;;;"};
+    std::string variant = "-";
+    context.readOptions.instrumentRead = [&variant](core::TInstrumentData& instrument) { variant = instrument.Variant; };
+    context.readOptions.prepareItem = results::makeReadHook({}, &variant);
+    start(scenario);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_EQ(variant, "OMBRIX");
+    EXPECT_EQ(outcome.project->instrument.Variant, "OMBRIX");
+    EXPECT_EQ(outcome.project->instrument.HardwareVersion, "HW1-Q");
+    std::string lines;
+    outcome.project->tree.top().forEach([&](const core::StructNode& node) {
+        for (const std::string& line : node.data().ResText) lines += line + "\n";
+    });
+    EXPECT_NE(lines.find("X#PR#L3Z_lim: 1.20"), std::string::npos) << lines;
 }
 
 }  // namespace

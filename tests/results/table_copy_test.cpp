@@ -137,6 +137,24 @@ TEST_F(TableCopyTest, FailedExportLeavesTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 
+// The Greek symbols stay Greek on the clipboard; the Windows-1252 file names them.
+TEST_F(TableCopyTest, GreekSymbolsAreNamedInTheExportedFile) {
+    auto* earth = addMeasurement(*voltage_->parent(), "E",
+                                 {"X#PR#L1Earth: #S274#Cb#AR#K023", "X#PR#L2#S274: 85.3#S258", "X#PR#L2#S276: 96%"}, 2);
+    rows_ = TableMeasurements(&tree_.top(), true);
+    const CellRange cell{3, 3, kResultColumn, kResultColumn};
+    const std::string copied = CopyText(rows_, cell, Detail::Full);
+    EXPECT_NE(copied.find("\u03C1: 85.3"), std::string::npos) << copied;
+    kor::testing::TempDir dir;
+    const auto file = dir.path() / "table.txt";
+    ASSERT_TRUE(ExportTable(file, {earth}, ExportOptions{}).ok);
+    const std::string written = readFile(file);
+    EXPECT_EQ(written.find('?'), std::string::npos) << written;
+    EXPECT_NE(written.find("Earth: rho"), std::string::npos) << written;
+    EXPECT_NE(written.find("rho: 85.3Ohm"), std::string::npos) << written;
+    EXPECT_NE(written.find("eta: 96%"), std::string::npos) << written;
+}
+
 TEST(TableExportText, SeparatorsAsChosen) {
     EXPECT_EQ(DelimiterText(Delimiter::Tab), "\t");
     EXPECT_EQ(DelimiterText(Delimiter::Semicolon), ";");

@@ -47,9 +47,29 @@ TEST_F(ResultsTableTest, OneColumnPerOccurringQuantityInRecordOrder) {
     EXPECT_EQ(lines[0],
               "Tester?QT 213?0815;Date/Time;"
               "Voltage  Uln [V];Voltage  Ulpe [V];Voltage  f [Hz];"
-              "Insulation  Rln [Ohm];Insulation  UmRln [V];Insulation  Uiso [V];Insulation  Lim [Ohm];");
-    EXPECT_EQ(lines[1], "House / Board / F1;01.02.24  10:11;230;229;50.0;;;;;");
-    EXPECT_EQ(lines[2], "House / Board / F1;02.02.24  08:00;;;;>999M;512;500;1.0M;");
+              "Insulation  Um [V];Insulation  Uiso [V];Insulation  Rln [Ohm];");
+    EXPECT_EQ(lines[1], "House / Board / F1;01.02.24  10:11;230;229;50.0;;;;");
+    EXPECT_EQ(lines[2], "House / Board / F1;02.02.24  08:00;;;;512;500;>999M;");
+}
+
+// The voltage and insulation columns have their own labels and order: U21 (not the member
+// U12), one "Um" for the measured test voltage, a column per conductor pair, PI before DAR,
+// and no limit column.
+TEST_F(ResultsTableTest, VoltageAndInsulationLabelsAndOrder) {
+    auto* fuse = project_.tree.top().child(0)->child(0)->child(0);
+    auto* it = testing::addMeasurement(*fuse, "IT", {"X#PD03.02.24  09:00"});
+    it->data().FP_String = {"F;51;0;0;2;0;400;230;231;50.0;"};
+    auto* pair = testing::addMeasurement(*fuse, "L1N", {"X#PD03.02.24  09:05"});
+    pair->data().FP_String = {"F;55;8;0;500;1.0M;250M;510;2.1;1.6;300M;"};
+    const auto lines = splitLines(ResultsTableText(project_, Delimiter::Semicolon, EndOfLine::Lf), "\n");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0],
+              "Tester?QT 213?0815;Date/Time;"
+              "Voltage  Uln [V];Voltage  Ulpe [V];Voltage  U21 [V];Voltage  U1pe [V];Voltage  U2pe [V];"
+              "Voltage  f [Hz];Insulation  Um [V];Insulation  Uiso [V];Insulation  Rln [Ohm];"
+              "Insulation  R L1N [Ohm];Insulation  PI ;Insulation  DAR ;Insulation  R60 [Ohm];");
+    EXPECT_EQ(lines[3], "House / Board / F1;03.02.24  09:00;;;400;230;231;50.0;;;;;;;;");
+    EXPECT_EQ(lines[4], "House / Board / F1;03.02.24  09:05;;;;;;;510;500;;250M;2.1;1.6;300M;");
 }
 
 TEST_F(ResultsTableTest, ProjectWithoutMeasurementsWritesTheHeaderOnly) {
@@ -60,9 +80,10 @@ TEST_F(ResultsTableTest, ProjectWithoutMeasurementsWritesTheHeaderOnly) {
 TEST_F(ResultsTableTest, ColumnsFollowTheRecordsOfTheParseBuffer) {
     const auto& all = AllResultsColumns();
     ASSERT_GE(all.size(), 8u);
-    EXPECT_EQ(all[0].member, "Uln");
+    EXPECT_EQ(all[0].quantity, "Uln");
     EXPECT_EQ(all[0].unit, "V");
-    EXPECT_EQ(all[6].member, "f");
+    EXPECT_EQ(all[3].quantity, "U21");
+    EXPECT_EQ(all[6].quantity, "f");
     EXPECT_EQ(all[7].record, RecordId::ISO);
     EXPECT_EQ(ColumnLabel(all[0]), "Voltage  Uln [V]");
 }
@@ -109,6 +130,9 @@ TEST(TimeSeries, UnreadableGraphTextGivesNoPoints) {
     EXPECT_TRUE(ReadTimeSeries("").empty());
     EXPECT_TRUE(ReadTimeSeries("x;1;2;3;").empty());
     EXPECT_EQ(ReadTimeSeries("9;1;2;3;").size(), 1u);
+    // A count beyond any size is bounded by the points present (was a cast out of range).
+    EXPECT_EQ(ReadTimeSeries("1e30;1;2;3").size(), 1u);
+    EXPECT_EQ(ReadTimeSeries("1e300;1;2;3;4;5;6").size(), 2u);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::
     const QString name = QString::fromStdString(outcome.windowName);
     std::unique_ptr<TfrmChildForm> owned(main.makeForm());
     TfrmChildForm* form = owned.get();
-    if (!form->openFile(file, true)) {
+    if (!form->openFile(file, true, outcome.project ? &outcome.project->instrument : nullptr)) {
         std::string message = kor::text::Text("msgOpenFailed_35") + "\n" + file.toStdString();
         if (!form->lastReadError().isEmpty()) message += "\n" + form->lastReadError().toStdString();
         owned.reset();
@@ -81,7 +81,6 @@ TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::
         return nullptr;
     }
     kor::core::Project& project = form->project();
-    if (outcome.project) project.instrument = outcome.project->instrument;
     // The window stands for the download until it is saved: Save asks for a name.
     project.filePath = outcome.windowName;
     project.hasFile = false;

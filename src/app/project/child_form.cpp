@@ -236,10 +236,11 @@ void TfrmChildForm::setModified(bool modified) {
     emit modifiedChanged(modified);
 }
 
-bool TfrmChildForm::openFile(const QString& path, bool converted) {
+bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::core::TInstrumentData* identity) {
     reading_ = true;
     kor::core::ReadOptions options;
     options.converted = converted;
+    options.identity = identity;
     // Every measurement's result lines are rebuilt from its function records while reading,
     // checklist texts wrapped by the screen font, with the instrument's firmware variant.
     std::string variant;

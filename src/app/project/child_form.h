@@ -57,7 +57,8 @@ public:
 
     // ---- project file --------------------------------------------------------------------
     // Reads a project file into this (empty) window; false when reading failed (lastReadError()).
-    bool openFile(const QString& path, bool converted = false);
+    // identity: the connected instrument of a download, whose file carries none.
+    bool openFile(const QString& path, bool converted = false, const kor::core::TInstrumentData* identity = nullptr);
     // Writes the project atomically; false when the file could not be written.
     bool saveFile(const QString& path);
     QString lastReadError() const { return lastReadError_; }
