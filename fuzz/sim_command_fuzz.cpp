@@ -45,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         faults.busyLines = 2;
         faults.repeatRequestRate = 0.2;
         faults.corruptRecords = {1};
+        faults.corruptLine = static_cast<kor::sim::FaultOptions::Line>((mode >> 2) % 5);
+        faults.corruptLineNumber = 1 + (mode >> 4);
+        faults.corruptTimes = (mode >> 3) % 3;
+        if ((mode & 4U) != 0) faults.corruption = kor::sim::FaultOptions::Corruption::Garble;
+        faults.linePauseMs = static_cast<double>(mode >> 5);
         faults.disconnectAfterRecords = 5;
     }
     kor::sim::Simulator sim((mode & 1U) != 0 ? group2 : group3, faults);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "core/atomic_file.h"
 #include "core/file_text.h"
 #include "instrument/function_codes.h"
 #include "instrument/identification.h"
+#include "instrument/link_timing.h"
 #include "instrument/reply_requests.h"
 #include "instrument/structure_download.h"
 #include "text/catalogue.h"
@@ -53,20 +55,73 @@ std::string SequenceName(int sequence) {
 
 enum class RecordRead { Complete, Interrupted, BadFormat, BadChecksum, Cancelled };
 
+// Each line of a record may take this long (in units of 0.864 s).
+constexpr double kRecordLineUnits = 5;
+
+// How fast the instrument sends the lines of a reply: the longest pause between two of them. The
+// rest of a broken reply is waited out for twice that, so a slow instrument's remains cannot be
+// taken for the answer to the next request.
+class ReplyPace {
+public:
+    void replyStarts() { lastLine_.reset(); }
+    void lineArrived(Duration now) {
+        if (lastLine_) longestGap_ = std::max(longestGap_, now - *lastLine_);
+        lastLine_ = now;
+    }
+    Duration quiet() const {
+        const Duration lineLimit = DayFraction(1e-5 * kRecordLineUnits);
+        return std::clamp(2 * longestGap_, kQuietLine, lineLimit);
+    }
+
+private:
+    std::optional<Duration> lastLine_;
+    Duration longestGap_{0};
+};
+
+// How many more lines a record line announces: a version line one, a sequence line its function
+// lines. Judged by the prefix alone, so that a line with a bad checksum still tells how much of a
+// broken reply is to come.
+int LinesAnnounced(std::string_view line, int group) {
+    if (group == kGroupLevelNumbered && line.starts_with("V;")) return 1;
+    if (line.starts_with("A;")) return std::max(0, FieldNumber(LineField(line, 1)));
+    return 0;
+}
+
+// The lines of one record reply as far as they have been taken.
+struct RecordReply {
+    RecordRead read = RecordRead::Complete;
+    int expected = 3;      // lines the reply holds, as its lines announce them
+    int taken = 0;         // lines taken, a bad one included
+    bool status = false;   // the reply was a status line ("SER2"), which stands alone
+};
+
 // Reads the lines of one record: three, one more for a version line, and the function lines an
-// auto sequence announces.
-RecordRead ReadRecord(Link& link, int group, MeasurementRecord& record) {
+// auto sequence announces. Stops at the first bad line.
+RecordReply ReadRecord(Link& link, int group, ReplyPace& pace, MeasurementRecord& record) {
     record = MeasurementRecord{};
+    RecordReply reply;
+    pace.replyStarts();
     const std::string& protocolCode = link.instrument().ProtocolCode;
     std::string sequenceName;
-    int expected = 3;
-    for (int taken = 0; taken < expected; ++taken) {
+    const auto stop = [&reply](RecordRead read) {
+        reply.read = read;
+        return reply;
+    };
+    while (reply.taken < reply.expected) {
         std::string raw;
-        const LinkResult read = ReadAnswerLine(link, raw, 5);
-        if (read == LinkResult::Cancelled) return RecordRead::Cancelled;
-        if (!ok(read)) return RecordRead::Interrupted;
-        if (raw.starts_with("SER2") || !HasRecordPrefix(raw)) return RecordRead::BadFormat;
-        if (CheckLineChecksum(raw) == LineCheck::BadChecksum) return RecordRead::BadChecksum;
+        const LinkResult read = ReadAnswerLine(link, raw, kRecordLineUnits);
+        if (read == LinkResult::Cancelled) return stop(RecordRead::Cancelled);
+        if (!ok(read)) return stop(RecordRead::Interrupted);
+        pace.lineArrived(link.clock().now());
+        ++reply.taken;
+        if (raw.starts_with("SER") || !HasRecordPrefix(raw) || (raw.front() == 'P' && !record.location.empty())) {
+            // A status line, a line of no record, or a second location: the latter means the
+            // lines of two records got mixed up, and neither may be stored.
+            reply.status = raw.starts_with("SER");
+            return stop(RecordRead::BadFormat);
+        }
+        reply.expected += LinesAnnounced(raw, group);
+        if (CheckLineChecksum(raw) == LineCheck::BadChecksum) return stop(RecordRead::BadChecksum);
         const std::string line = core::fromFileText(raw);
         switch (line.front()) {
             case 'P':
@@ -79,19 +134,14 @@ RecordRead ReadRecord(Link& link, int group, MeasurementRecord& record) {
                 if (group == kGroupLevelNumbered) record.result = line;
                 break;
             case 'V':
-                if (group == kGroupLevelNumbered) {
-                    // Counted on top of what is expected, so that the line's position does not matter.
-                    ++expected;
-                    if (line.size() > 2 && line[2] >= '0' && line[2] <= '9') record.version = line[2] - '0';
+                if (group == kGroupLevelNumbered && line.size() > 2 && line[2] >= '0' && line[2] <= '9') {
+                    record.version = line[2] - '0';
                 }
                 break;
-            case 'A': {
+            case 'A':
                 record.sequence = line;
-                const int functions = FieldNumber(LineField(line, 1));
-                if (functions > 0) expected += functions;
                 sequenceName = SequenceName(FieldNumber(LineField(line, 3)));
                 break;
-            }
             case 'F': {
                 std::string function = RemapFunctionLine(line, protocolCode);
                 record.name = MeasurementName(FieldNumber(LineField(function, 1)), FieldNumber(LineField(function, 2)));
@@ -113,7 +163,24 @@ RecordRead ReadRecord(Link& link, int group, MeasurementRecord& record) {
             record.name = "AUTOTEST";
         }
     }
-    return RecordRead::Complete;
+    return reply;
+}
+
+// Takes the rest of a broken record reply off the line before anything else is asked: first the
+// lines the reply announced (each may take as long as any record line), then whatever follows
+// until the line has been quiet for longer than the instrument pauses between lines.
+void DiscardRestOfRecord(Link& link, int group, ReplyPace& pace, RecordReply reply) {
+    if (!reply.status) {
+        while (reply.taken < reply.expected) {
+            std::string raw;
+            // A reply that ends sooner than announced is over.
+            if (!ok(ReadAnswerLine(link, raw, kRecordLineUnits))) break;
+            pace.lineArrived(link.clock().now());
+            ++reply.taken;
+            if (HasRecordPrefix(raw)) reply.expected += LinesAnnounced(raw, group);
+        }
+    }
+    DiscardRestOfReply(link, pace.quiet());
 }
 
 void StopList(Link& link) {
@@ -137,6 +204,7 @@ bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
     MeasurementsRead result;
     Progress& progress = link.progress();
+    ReplyPace pace;
     int index = 1;
     int badFormat = 0;
     int badChecksum = 0;
@@ -145,23 +213,24 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
         link.purge(true, false);
         link.writeText(RecordRequest(group, index));
         MeasurementRecord record;
-        const RecordRead read = ReadRecord(link, group, record);
+        const RecordReply reply = ReadRecord(link, group, pace, record);
 
         bool nextIndex = false;
-        switch (read) {
+        switch (reply.read) {
             case RecordRead::Complete:
                 result.records.push_back(std::move(record));
                 nextIndex = true;
                 break;
             case RecordRead::BadFormat:
             case RecordRead::BadChecksum: {
-                int& tries = read == RecordRead::BadFormat ? badFormat : badChecksum;
+                // Whether asked again or given up, the rest of the broken reply must not be taken
+                // for the next answer.
+                DiscardRestOfRecord(link, group, pace, reply);
+                int& tries = reply.read == RecordRead::BadFormat ? badFormat : badChecksum;
                 if (++tries >= kBadLineTries) {
                     // Given up: counted, and left out of the project.
                     ++result.corrupted;
                     nextIndex = true;
-                } else {
-                    DiscardRestOfReply(link);
                 }
                 break;
             }
@@ -170,7 +239,7 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
                 break;
         }
 
-        if (read != RecordRead::Interrupted) progress.gauge(Percent(index, count));
+        if (reply.read != RecordRead::Interrupted) progress.gauge(Percent(index, count));
         progress.pump();
         if (progress.cancelled()) {
             StopList(link);
@@ -178,7 +247,7 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
             result.stoppedEarly = index < count || !nextIndex;
             return result;
         }
-        if (read == RecordRead::Interrupted) {
+        if (reply.read == RecordRead::Interrupted) {
             // The line broke off: reopen the port and ask again, but not forever.
             if (interruptions == kInterruptRetries) {
                 result.stoppedEarly = true;

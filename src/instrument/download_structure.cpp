@@ -143,6 +143,7 @@ struct NameAndKind {
 };
 
 NameAndKind Defaults(const DownloadStructure& structure, const StructureNode& node) {
+    if (node.numbers == Numbers{}) return {text::Text("labNoLocation_15"), kLocationNodeKind};
     if (structure.defaults == NodeDefaults::ByLevel) {
         const std::string number = std::to_string(NumberOnLevel(node.numbers));
         switch (LevelOf(node.numbers)) {
@@ -166,6 +167,19 @@ NameAndKind Defaults(const DownloadStructure& structure, const StructureNode& no
 void AppendLine(std::string& out, std::string_view line) {
     out += line;
     out += '\n';
+}
+
+// The form of the first location line decides how all of them are read.
+LocationForm FormOf(const std::vector<MeasurementRecord>& records) {
+    const auto first = std::find_if(records.begin(), records.end(),
+                                    [](const MeasurementRecord& r) { return !r.location.empty(); });
+    return first == records.end() ? LocationForm::Columns : LocationFormOf(first->location);
+}
+
+// A record without a location line belongs to the node without numbers, which keeps every such
+// measurement in the project instead of losing it.
+Location LocationOf(const MeasurementRecord& record, LocationForm form) {
+    return record.location.empty() ? Location{} : ParseLocation(record.location, form);
 }
 
 }  // namespace
@@ -232,15 +246,13 @@ bool ModelUsesLevelDefaults(std::string_view key) {
 
 DownloadStructure BuildStructure(const std::vector<MeasurementRecord>& records) {
     DownloadStructure structure;
+    const LocationForm form = FormOf(records);
     const auto first = std::find_if(records.begin(), records.end(),
                                     [](const MeasurementRecord& r) { return !r.location.empty(); });
-    if (first == records.end()) return structure;
-    const LocationForm form = LocationFormOf(first->location);
-    structure.depth = ParseLocation(first->location, form).depth;
+    if (first != records.end()) structure.depth = ParseLocation(first->location, form).depth;
     NodeIndex index(structure);
     for (const MeasurementRecord& record : records) {
-        if (record.location.empty()) continue;
-        const Location location = ParseLocation(record.location, form);
+        const Location location = LocationOf(record, form);
         Numbers numbers = location.numbers;
         index.ensure(numbers, location.wires[static_cast<std::size_t>(LevelOf(numbers) - 1)]);
         while (LevelOf(numbers) > 1) {
@@ -292,12 +304,9 @@ void FinishStructure(DownloadStructure& structure, const std::vector<Measurement
     std::map<int, int> attached;
     structure.entries.clear();
     if (records.empty() || nodes.empty()) return;
-    const auto first = std::find_if(records.begin(), records.end(),
-                                    [](const MeasurementRecord& r) { return !r.location.empty(); });
-    const LocationForm form = LocationFormOf(first->location);
+    const LocationForm form = FormOf(records);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].location.empty()) continue;
-        const StructureNode* node = index.find(ParseLocation(records[i].location, form).numbers);
+        const StructureNode* node = index.find(LocationOf(records[i], form).numbers);
         if (node == nullptr) continue;
         MeasurementEntry entry;
         entry.record = i;

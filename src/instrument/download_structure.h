@@ -65,8 +65,8 @@ struct DownloadStructure {
     bool lightningProtection = false;  // protocol code 53: level 2 lightning rods, level 3 electrodes
 };
 
-// Creates a node for the location of every record (and every missing ancestor). Records with an
-// empty location line get no node.
+// Creates a node for the location of every record (and every missing ancestor). Records without
+// a location line share one top-level node without numbers ("labNoLocation_15", kind 22).
 DownloadStructure BuildStructure(const std::vector<MeasurementRecord>& records);
 // Names the node of a name line and gives it the kind of its wire type (created when absent).
 void ApplyNodeName(DownloadStructure& structure, const NodeName& name);

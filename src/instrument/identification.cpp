@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "instrument/link_timing.h"
+#include "instrument/reply_requests.h"
 #include "text/catalogue.h"
 #include "text/encoding.h"
 
@@ -124,8 +125,8 @@ bool IdentifyText(Link& link) {
     bool identified = false;
     std::string line;
     for (int lines = 0; lines < kMaxIdentificationLines; ++lines) {
-        // A missing or empty line ends the identification unfinished.
-        if (!ok(link.ReadReplyLine(line, 1.5)) || line.empty()) break;
+        // A missing or empty line ends the identification unfinished; a busy instrument is waited for.
+        if (!ok(ReadAnswerLine(link, line, 1.5)) || line.empty()) break;
         if (line.starts_with("SER")) {
             identified = true;
             break;

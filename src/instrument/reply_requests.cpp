@@ -11,12 +11,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A busy instrument announces itself a few times; one that never stops is not waited for.
-constexpr int kMaxBusyLines = 100;
-// The rest of a reply follows without gaps; this much silence means it is over.
-constexpr Duration kQuietLine = 100ms;
-// Longest a broken reply is waited out.
-constexpr Duration kMaxDiscard = 3s;
+// A busy instrument may take its time, and every "%" line restarts the wait; one that has been
+// busy for this long without answering counts as silent (Cancel ends the wait sooner).
+constexpr Duration kMaxBusyTime = 60s;
+// A broken reply that keeps streaming is waited out this much longer than the quiet time.
+constexpr Duration kDiscardGrace = 3s;
 
 bool ParseCount(std::string_view text, int& count) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -29,16 +28,22 @@ bool ParseCount(std::string_view text, int& count) {
 }  // namespace
 
 LinkResult ReadAnswerLine(Link& link, std::string& line, double timeoutUnits) {
-    for (int busy = 0;; ++busy) {
+    const Duration start = link.clock().now();
+    for (;;) {
         const LinkResult result = link.ReadReplyLine(line, timeoutUnits);
-        // Anything but a busy line is the answer; after too many busy lines the instrument counts as silent.
+        // Anything but a busy line is the answer.
         if (!ok(result) || !line.starts_with('%')) return result;
-        if (busy == kMaxBusyLines) return LinkResult::TimedOut;
+        if (link.clock().now() - start > kMaxBusyTime) {
+            line.clear();
+            return LinkResult::TimedOut;
+        }
     }
 }
 
 CountReply RequestCount(Link& link, std::string_view command, int& count) {
     count = 0;
+    // Whatever an earlier exchange left behind is no answer to this request.
+    link.purge(true, false);
     link.writeText(command);
     std::string line;
     const LinkResult first = ReadAnswerLine(link, line, 5);
@@ -58,10 +63,10 @@ CountReply RequestCount(Link& link, std::string_view command, int& count) {
     return CountReply::Failed;
 }
 
-void DiscardRestOfReply(Link& link) {
+void DiscardRestOfReply(Link& link, Duration quiet) {
     const Duration start = link.clock().now();
     Duration lastByte = start;
-    while (link.clock().now() - lastByte < kQuietLine && link.clock().now() - start < kMaxDiscard &&
+    while (link.clock().now() - lastByte < quiet && link.clock().now() - start < quiet + kDiscardGrace &&
            !link.progress().cancelled()) {
         if (link.bytesWaiting() > 0) {
             link.readAll();

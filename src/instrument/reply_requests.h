@@ -9,7 +9,8 @@
 
 namespace kor::instrument {
 
-// A reply line, skipping the "%" lines of a busy instrument (each restarts the wait).
+// A reply line, skipping the "%" lines of a busy instrument (each restarts the wait). An
+// instrument still busy after a minute counts as silent.
 LinkResult ReadAnswerLine(Link& link, std::string& line, double timeoutUnits);
 
 enum class CountReply { Ok, NotANumber, Failed, Cancelled };
@@ -17,8 +18,11 @@ enum class CountReply { Ok, NotANumber, Failed, Cancelled };
 // begins with "SER". A count that is no number shows "msgDataCorrupt_35".
 CountReply RequestCount(Link& link, std::string_view command, int& count);
 
-// Waits until the rest of a broken reply has arrived (the line has been quiet for a moment) and
+// The pause after which a reply whose pace is unknown counts as over.
+inline constexpr Duration kQuietLine = std::chrono::milliseconds(100);
+
+// Waits until the rest of a broken reply has arrived (the line has been quiet for `quiet`) and
 // throws it away, so that the next request is not answered by its remains.
-void DiscardRestOfReply(Link& link);
+void DiscardRestOfReply(Link& link, Duration quiet = kQuietLine);
 
 }  // namespace kor::instrument

@@ -419,13 +419,15 @@ void MeasurementKeyValue(const TResultsData& data, std::string_view key, Summary
             break;
         }
         case KeyKind::Setting: {
+            // A measurement that lacks the setting contradicts one that has it, whichever of them
+            // comes first: the protocol must not show one measurement's value for both.
             const std::string text = rule->setting(data);
-            if (text.empty()) break;  // a measurement without this setting neither sets nor contradicts it
-            if (!state.summary.text.empty() && state.summary.text != text) {
+            if (state.settingSeen && state.summary.text != text) {
                 state.summary.text = text::Text("Conflict_10");
                 state.stopped = true;
             } else {
                 state.summary.text = text;
+                state.settingSeen = true;
             }
             break;
         }

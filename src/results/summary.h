@@ -48,6 +48,7 @@ struct AggregationState {
     Summary summary;
     bool stopped = false;     // a setting key met a conflict, or a REBT answer text ended
     bool rebtStarted = false; // a first piece "1" was seen
+    bool settingSeen = false; // a measurement has given a setting key its text (possibly empty)
 };
 
 // The per-measurement step of AggregateKey: data holds the measurement's parsed record.

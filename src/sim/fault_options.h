@@ -13,8 +13,21 @@ struct FaultOptions {
 
     // Probability that a checksummed line goes out with a wrong checksum.
     double corruptChecksumRate = 0.0;
-    // Records (1-based "MR1" indices) whose function lines always carry a wrong checksum.
+    // Records (1-based "MR1" indices) that go out spoiled: `corruptLine` says which of their lines,
+    // `corruptTimes` how many replies in a row (0: every reply), `corruption` how.
     std::vector<int> corruptRecords;
+    enum class Line { Functions, First, Middle, Last, Number };
+    Line corruptLine = Line::Functions;
+    int corruptLineNumber = 1;  // 1-based, for Line::Number
+    int corruptTimes = 0;
+    // Checksum: the line keeps its text and carries a wrong checksum; Garble: its first character is
+    // replaced, so the host cannot tell what kind of line it was. A line without a checksum is
+    // always garbled.
+    enum class Corruption { Checksum, Garble };
+    Corruption corruption = Corruption::Checksum;
+
+    // Pause between two lines of one reply (a slow instrument), in milliseconds.
+    double linePauseMs = 0.0;
 
     // Probability that a reply line is not sent at all.
     double dropLineRate = 0.0;

@@ -37,7 +37,13 @@ constexpr const char* kUsage =
     "  --reply-delay MS       instrument think time before each reply (default: the scenario's)\n"
     "  --seed N               seed of the fault dice (default 1)\n"
     "  --corrupt-rate P       probability of a wrong checksum on a checksummed line\n"
-    "  --corrupt-record K     record K always has wrong checksums on its function lines (repeatable)\n"
+    "  --corrupt-record K     record K goes out spoiled (repeatable); by default its function lines\n"
+    "                         carry wrong checksums in every reply\n"
+    "  --corrupt-line L       which line of a spoiled record: functions, first, middle, last or a\n"
+    "                         line number from 1 (default functions)\n"
+    "  --corrupt-times N      only the first N replies to a spoiled record are spoiled (default: all)\n"
+    "  --garble               spoil lines by replacing their first character instead of the checksum\n"
+    "  --line-pause MS        pause between two lines of one reply (default 0)\n"
     "  --drop-rate P          probability that a reply line is left out\n"
     "  --busy-rate P          probability that a reply is preceded by \"%\" busy lines\n"
     "  --busy-lines N         number of busy lines (default 1)\n"
@@ -80,6 +86,23 @@ long long parseWhole(const std::string& option, const char* text, long long low,
     return value;
 }
 
+void parseCorruptLine(const std::string& option, const char* text, kor::sim::FaultOptions& faults) {
+    using Line = kor::sim::FaultOptions::Line;
+    const std::string name = text;
+    if (name == "functions") {
+        faults.corruptLine = Line::Functions;
+    } else if (name == "first") {
+        faults.corruptLine = Line::First;
+    } else if (name == "middle") {
+        faults.corruptLine = Line::Middle;
+    } else if (name == "last") {
+        faults.corruptLine = Line::Last;
+    } else {
+        faults.corruptLine = Line::Number;
+        faults.corruptLineNumber = static_cast<int>(parseWhole(option, text, 1, 1000));
+    }
+}
+
 std::filesystem::path defaultScenario(const char* argv0) {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -118,12 +141,20 @@ Options parseOptions(int argc, char** argv) {
             o.faults.corruptChecksumRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--corrupt-record") {
             o.faults.corruptRecords.push_back(static_cast<int>(parseWhole(arg, value(), 1, 1000000)));
+        } else if (arg == "--corrupt-line") {
+            parseCorruptLine(arg, value(), o.faults);
+        } else if (arg == "--corrupt-times") {
+            o.faults.corruptTimes = static_cast<int>(parseWhole(arg, value(), 1, 1000000));
+        } else if (arg == "--garble") {
+            o.faults.corruption = kor::sim::FaultOptions::Corruption::Garble;
+        } else if (arg == "--line-pause") {
+            o.faults.linePauseMs = parseNumber(arg, value(), 0, 60000);
         } else if (arg == "--drop-rate") {
             o.faults.dropLineRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--busy-rate") {
             o.faults.busyRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--busy-lines") {
-            o.faults.busyLines = static_cast<int>(parseWhole(arg, value(), 1, 100));
+            o.faults.busyLines = static_cast<int>(parseWhole(arg, value(), 1, 1000000));
         } else if (arg == "--busy-interval") {
             o.faults.busyIntervalMs = parseNumber(arg, value(), 0, 60000);
         } else if (arg == "--ser2-rate") {

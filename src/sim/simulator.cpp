@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include <charconv>
+#include <map>
 #include <utility>
 
 #include "sim/crc16_x25.h"
@@ -187,13 +188,37 @@ private:
             reply(plain({kRepeat}), nowMs);
             return;
         }
-        const bool corrupt = faults_.alwaysCorrupt(index);
+        const auto& stored = records[static_cast<std::size_t>(index) - 1];
+        const bool corrupt = faults_.alwaysCorrupt(index) && spoilThisReply(index);
         std::vector<OutLine> lines;
-        for (const auto& l : records[static_cast<std::size_t>(index) - 1]) {
-            lines.push_back({l.body, l.checksummed, corrupt && l.functionLine});
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            lines.push_back({stored[i].body, stored[i].checksummed, corrupt && spoiledLine(stored, i)});
         }
         reply(std::move(lines), nowMs);
         countRecord();
+    }
+
+    // Counts the replies to a spoiled record: only the first `corruptTimes` of them are spoiled.
+    bool spoilThisReply(int index) {
+        const int times = faults_.options().corruptTimes;
+        return times <= 0 || spoiledReplies_[index]++ < times;
+    }
+
+    bool spoiledLine(const std::vector<WireLine>& record, std::size_t i) const {
+        using Line = FaultOptions::Line;
+        switch (faults_.options().corruptLine) {
+            case Line::Functions:
+                return record[i].functionLine;
+            case Line::First:
+                return i == 0;
+            case Line::Middle:
+                return i == record.size() / 2;
+            case Line::Last:
+                return i + 1 == record.size();
+            case Line::Number:
+                return static_cast<int>(i) + 1 == faults_.options().corruptLineNumber;
+        }
+        return false;
     }
 
     void sendName(int index, double nowMs) {
@@ -249,15 +274,20 @@ private:
                 start += faults_.options().busyIntervalMs;
             }
         }
+        const bool garble = faults_.options().corruption == FaultOptions::Corruption::Garble;
+        bool first = true;
         for (auto& line : lines) {
             if (faults_.dropLine()) continue;
             std::string text = std::move(line.body);
             if (line.checksummed) {
                 std::uint16_t crc = crc16X25(text);
-                if (faults_.corruptChecksum() || line.corrupt) crc ^= 0x0101;
+                if (faults_.corruptChecksum() || (line.corrupt && !garble)) crc ^= 0x0101;
                 text += ";!" + crcHex(crc);
             }
+            if (line.corrupt && (garble || !line.checksummed) && !text.empty()) text.front() = '?';
             text += '\r';
+            if (!first) start = output_.lineFreeAtMs() + faults_.options().linePauseMs;
+            first = false;
             output_.push(text, start);
         }
     }
@@ -273,6 +303,7 @@ private:
     Listing listing_ = Listing::None;
     std::size_t listIndex_ = 0;
     int recordsSent_ = 0;
+    std::map<int, int> spoiledReplies_;  // replies sent so far to each spoiled record
     bool disconnected_ = false;
     std::vector<std::string> commands_;
 };

@@ -193,7 +193,7 @@ TEST(DefaultNames, LevelDefaultsOfTheGroupTwoTesters) {
 
 TEST(DownloadFile, MeasurementEntriesCarryTheirLines) {
     std::vector<MeasurementRecord> records = {Record("P2;4;1;1;0;0;0;0;0;0", "F;66;5;1;2;3;"),
-                                              Record(""),  // dropped as corrupted: no location
+                                              Record(""),  // intact, but without a location
                                               Record("P2;4;1;1;0;0;0;0;0;0")};
     records[2].version = 2;
     records[2].sequence = "A;2;1;3";
@@ -204,15 +204,21 @@ TEST(DownloadFile, MeasurementEntriesCarryTheirLines) {
     const std::string items = DownloadFileItems(s, records);
     EXPECT_NE(items.find("ID: 5000\nPID: 0\nBID: -1\nName: Durchgang\nType: 24\n"), std::string::npos);
     EXPECT_NE(items.find("ID: 5002\nPID: 0\nBID: 0\nName: AUTO TN\nType: 23\nProtVer: 2\nResText: D;12;03;24;08;05;10\n"
-                         "ResText: A;2;1;3\nFP_String: F;61;2;0.12;\nFP_String: F;54;1;x;\n----------3\n"),
+                         "ResText: A;2;1;3\nFP_String: F;61;2;0.12;\nFP_String: F;54;1;x;\n----------5\n"),
               std::string::npos)
         << items;
-    EXPECT_EQ(items.find("5001"), std::string::npos);
+    // The measurement without a location is kept under a node of its own.
+    EXPECT_NE(items.find("ID: 1\nPID: -1\nBID: -1\nName: " + text::Text("labNoLocation_15") + "\nType: 22\n"),
+              std::string::npos)
+        << items;
+    EXPECT_NE(items.find("ID: 5001\nPID: 1\nBID: -1\nName: Durchgang\nType: 23\n"), std::string::npos) << items;
     EXPECT_TRUE(DownloadFileHead().starts_with("Version: 7\n\n$InstrumentData%\n------\n"));
     EXPECT_TRUE(DownloadFileHead().ends_with("$ReportComments%\n------\n\n$StructureItems%\n"));
 
     core::Project project = ReadBack(s, records);
-    const core::StructNode& object = *project.tree.top().child(0);
+    ASSERT_EQ(project.tree.top().childCount(), 2U);
+    EXPECT_EQ(project.tree.top().child(0)->childCount(), 1U);
+    const core::StructNode& object = *project.tree.top().child(1);
     ASSERT_EQ(object.childCount(), 2U);
     EXPECT_EQ(object.child(1)->data().ProtVer, 2);
     EXPECT_EQ(object.child(0)->data().Type, 24);

@@ -69,6 +69,28 @@ std::vector<std::string> FunctionRecords(const core::Project& project) {
     return out;
 }
 
+// Every measurement item as "path of its node | name | result lines | function records", in tree
+// order: where each measurement landed and what it holds.
+std::vector<std::string> Placements(const core::Project& project) {
+    std::vector<std::string> out;
+    std::function<void(const core::StructNode&, const std::string&)> walk = [&](const core::StructNode& node,
+                                                                                 const std::string& path) {
+        for (const auto& child : node.children()) {
+            const core::TStructItemData& data = child->data();
+            if (data.Type == 23 || data.Type == 24) {
+                std::string entry = path + " | " + data.Name;
+                for (const std::string& line : data.ResText) entry += " | " + line;
+                for (const std::string& line : data.FP_String) entry += " | " + line;
+                out.push_back(entry);
+            } else {
+                walk(*child, path + "/" + data.Name);
+            }
+        }
+    };
+    walk(project.tree.top(), "");
+    return out;
+}
+
 class DownloadTest : public ::testing::Test {
 protected:
     void start(sim::Scenario scenario, sim::FaultOptions faults = {}, std::string_view key = "QT213") {
@@ -171,6 +193,76 @@ TEST_F(DownloadTest, RecordThatStaysCorruptedIsDroppedAndCounted) {
     EXPECT_TRUE(records[2].starts_with("F;56;1;0;2.00;0.12;0;!"));
 }
 
+// A record whose reply breaks at any of its lines, from an instrument that may pause between lines:
+// asked again until it comes intact, or given up after six broken replies. Either way every other
+// measurement lands under its own location, in order, and the nodes keep their names.
+TEST_F(DownloadTest, BrokenLineAnywhereInARecordNeverMovesAMeasurement) {
+    using Line = sim::FaultOptions::Line;
+    using Corruption = sim::FaultOptions::Corruption;
+    struct Case {
+        const char* scenario;  // "" = four fuses with one measurement each
+        int record;
+        Line line;
+        int times;
+        double pauseMs;
+        Corruption corruption;
+        const char* marker;  // a text only the broken record's placement holds
+    };
+    const Case cases[] = {
+        {"", 2, Line::First, 1, 0, Corruption::Checksum, ";0.12;"},
+        {"", 2, Line::First, 1, 300, Corruption::Checksum, ";0.12;"},
+        {"", 2, Line::First, 5, 300, Corruption::Garble, ";0.12;"},
+        {"", 2, Line::Middle, 2, 300, Corruption::Checksum, ";0.12;"},
+        {"", 2, Line::Last, 1, 300, Corruption::Garble, ";0.12;"},
+        {"", 2, Line::First, 6, 0, Corruption::Checksum, ";0.12;"},
+        {"", 2, Line::First, 6, 300, Corruption::Garble, ";0.12;"},
+        {"", 2, Line::Middle, 6, 300, Corruption::Checksum, ";0.12;"},
+        {"", 2, Line::Last, 6, 300, Corruption::Checksum, ";0.12;"},
+        {"", 4, Line::First, 6, 300, Corruption::Checksum, ";0.14;"},
+        // The middle line of an auto sequence is its "A" line, which announces its function lines.
+        {"qt213_house.json", 9, Line::Middle, 1, 300, Corruption::Checksum, "AUTO TN (rcd)"},
+        {"qt213_house.json", 9, Line::Middle, 6, 300, Corruption::Checksum, "AUTO TN (rcd)"},
+        {"qt213_house.json", 9, Line::Middle, 6, 300, Corruption::Garble, "AUTO TN (rcd)"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.scenario) + " record " + std::to_string(c.record) + " line " +
+                                 std::to_string(static_cast<int>(c.line)) + " x" + std::to_string(c.times) +
+                                 " pause " + std::to_string(c.pauseMs);
+        SCOPED_TRACE(what);
+        const sim::Scenario scenario = *c.scenario ? Shipped(c.scenario) : Generated(4, 1);
+        start(scenario);
+        const std::vector<std::string> clean = Placements(*download().project);
+
+        sim::FaultOptions faults;
+        faults.corruptRecords = {c.record};
+        faults.corruptLine = c.line;
+        faults.corruptTimes = c.times;
+        faults.corruption = c.corruption;
+        faults.linePauseMs = c.pauseMs;
+        prompter.infos.clear();
+        start(scenario, faults);
+        const DownloadOutcome outcome = download();
+        ASSERT_EQ(outcome.status, DownloadStatus::Done);
+        const std::string request = "MR1;" + std::to_string(c.record);
+        const auto& commands = simulator->commands();
+        std::vector<std::string> expected = clean;
+        if (c.times < 6) {
+            EXPECT_EQ(outcome.corrupted, 0);
+            EXPECT_TRUE(outcome.complete);
+            EXPECT_TRUE(prompter.infos.empty()) << prompter.infos.front();
+            EXPECT_EQ(std::count(commands.begin(), commands.end(), request), c.times + 1);
+        } else {
+            EXPECT_EQ(outcome.corrupted, 1);
+            EXPECT_EQ(prompter.infos, std::vector<std::string>{"Recognised   1  corrupted measurements !"});
+            EXPECT_EQ(std::count(commands.begin(), commands.end(), request), 6);
+            std::erase_if(expected, [&](const std::string& p) { return p.find(c.marker) != std::string::npos; });
+            ASSERT_EQ(expected.size(), clean.size() - 1);
+        }
+        EXPECT_EQ(Placements(*outcome.project), expected);
+        EXPECT_EQ(outcome.received, static_cast<int>(expected.size()));
+    }
+}
+
 TEST_F(DownloadTest, FaultyLineKeepsEveryIntactRecordAndInventsNothing) {
     const sim::Scenario scenario = Generated(4, 10);
     start(scenario);
@@ -217,6 +309,47 @@ TEST_F(DownloadTest, LineThatDiesKeepsTheRecordsAlreadyReceived) {
     const auto& commands = simulator->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "MR1;6"), 3);
     EXPECT_EQ(port->opens, 3);
+}
+
+TEST_F(DownloadTest, BusyInstrumentIsWaitedForHoweverManyBusyLinesItSends) {
+    const sim::Scenario scenario = Generated(3, 1);
+    start(scenario);
+    const std::vector<std::string> clean = Placements(*download().project);
+    sim::FaultOptions faults;
+    faults.busyRate = 1.0;
+    faults.busyLines = 150;
+    faults.busyIntervalMs = 10;
+    start(scenario, faults);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_TRUE(prompter.infos.empty()) << prompter.infos.front();
+    EXPECT_EQ(Placements(*outcome.project), clean);
+}
+
+// A record without a location line, while no record is broken, stays in the project under a node
+// of its own instead of vanishing.
+TEST_F(DownloadTest, IntactRecordWithoutLocationIsKept) {
+    sim::Scenario scenario = Generated(2, 1);
+    sim::ScenarioMeasurement unplaced;
+    unplaced.rawLines = {"V;2", "D;12;03;24;09;00;00", "F;1;0;231;50", "F;1;0;232;50"};
+    scenario.structure[0].children[0].children[1].measurements.push_back(unplaced);
+    start(scenario);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_EQ(outcome.expected, 3);
+    EXPECT_EQ(outcome.received, 3);
+    EXPECT_TRUE(outcome.complete);
+    const std::vector<std::string> placed = Placements(*outcome.project);
+    ASSERT_EQ(placed.size(), 3U);
+    const auto unplacedAt = std::find_if(placed.begin(), placed.end(), [](const std::string& p) {
+        return p.find("F;51;0;231;50;") != std::string::npos;
+    });
+    ASSERT_NE(unplacedAt, placed.end());
+    EXPECT_TRUE(unplacedAt->starts_with("/" + text::Text("labNoLocation_15") + " | ")) << *unplacedAt;
+    EXPECT_EQ(std::count_if(placed.begin(), placed.end(),
+                            [](const std::string& p) { return p.starts_with("/Objekt/Verteiler/F"); }),
+              2);
 }
 
 TEST_F(DownloadTest, CancelKeepsWhatArrivedAndSaysTheDownloadIsIncomplete) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "instrument/link_timing.h"
+#include "instrument/reply_requests.h"
 #include "link_fixture.h"
 
 namespace kor::instrument::testing {
@@ -98,6 +99,36 @@ TEST_F(LinkTest, ReplyLineEndsAtCrAndLeavesTheRestWaiting) {
     EXPECT_EQ(line, "01.50");
     EXPECT_EQ(link.ReadReplyLine(line, 1.5), LinkResult::Ok);
     EXPECT_EQ(line, "02.QT");
+}
+
+// ---- Answers of a busy instrument ----
+
+TEST_F(LinkTest, AnswerAfterManyBusyLinesIsWaitedFor) {
+    openPort();
+    for (int i = 0; i < 150; ++i) port.unsolicited(std::chrono::milliseconds(10 * i), "%\r");
+    port.unsolicited(1500ms, "24\r");
+    std::string line;
+    EXPECT_EQ(ReadAnswerLine(link, line, 5), LinkResult::Ok);
+    EXPECT_EQ(line, "24");
+}
+
+TEST_F(LinkTest, InstrumentBusyForMoreThanAMinuteCountsAsSilent) {
+    openPort();
+    for (int i = 0; i < 900; ++i) port.unsolicited(std::chrono::milliseconds(100 * i), "%\r");
+    std::string line;
+    const double seconds = timed([&] { EXPECT_EQ(ReadAnswerLine(link, line, 5), LinkResult::TimedOut); });
+    EXPECT_GT(seconds, 60.0);
+    EXPECT_LT(seconds, 60.2);
+    EXPECT_TRUE(prompter.infos.empty());
+}
+
+TEST_F(LinkTest, CancelEndsTheWaitForABusyInstrument) {
+    openPort();
+    for (int i = 0; i < 900; ++i) port.unsolicited(std::chrono::milliseconds(100 * i), "%\r");
+    progress.cancelAt = std::chrono::seconds(5);
+    std::string line;
+    const double seconds = timed([&] { EXPECT_EQ(ReadAnswerLine(link, line, 5), LinkResult::Cancelled); });
+    EXPECT_LT(seconds, 5.1);
 }
 
 class ReplyLineLimit : public LinkTest, public ::testing::WithParamInterface<double> {};

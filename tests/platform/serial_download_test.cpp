@@ -110,5 +110,58 @@ TEST(SerialDownload, WholeDownloadOverAPseudoTerminal) {
     EXPECT_FALSE(port.isOpen());
 }
 
+// A slow instrument (0.3 s between lines) whose record 2 comes with a broken location line six
+// times: it is given up, and the records after it keep their own locations.
+TEST(SerialDownload, SlowInstrumentWithABrokenLocationLineKeepsEveryOtherRecordInPlace) {
+    EnsureApplication();
+    sim::Scenario scenario = sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json");
+    sim::ScenarioNode board;
+    board.name = "Verteiler";
+    board.wire = 3;
+    for (int f = 1; f <= 3; ++f) {
+        sim::ScenarioNode fuse;
+        fuse.name = "F" + std::to_string(f);
+        fuse.wire = 5;
+        sim::ScenarioMeasurement measurement;
+        measurement.date = "2024-03-12 08:10:00";
+        measurement.functions = {"F;6;1;0;2.00;0.1" + std::to_string(f) + ";0"};
+        fuse.measurements.push_back(measurement);
+        board.children.push_back(fuse);
+    }
+    scenario.structure[0].children = {board};
+    scenario.structure[0].measurements.clear();
+    sim::FaultOptions faults;
+    faults.linePauseMs = 300;
+    faults.corruptRecords = {2};
+    faults.corruptLine = sim::FaultOptions::Line::First;
+    faults.corruptTimes = 6;
+    PtyInstrument instrument(scenario, faults);
+    platform::SerialPort port;
+    instrument::SystemClock clock;
+    instrument::SilentProgress progress;
+    QuietPrompter prompter;
+    instrument::Link link(port, clock, progress, prompter);
+    link.setPortSettings(instrument.path(), 115200);
+    core::MemorySettings settings;
+    instrument::ModelSelection selection(settings);
+    selection.SelectModel("QT213");
+    instrument::DownloadContext context;
+    context.resultsFolder = fs::temp_directory_path() / ("kor-pty-slow-" + std::to_string(::getpid()));
+
+    const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
+    fs::remove_all(context.resultsFolder);
+    ASSERT_EQ(outcome.status, instrument::DownloadStatus::Done);
+    ASSERT_TRUE(outcome.project);
+    EXPECT_EQ(outcome.corrupted, 1);
+    EXPECT_EQ(outcome.received, 2);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{"Recognised   1  corrupted measurements !"});
+    std::vector<std::string> placed;
+    outcome.project->tree.top().forEach([&](const core::StructNode& node) {
+        if (!core::kind::isMeasurement(node.data().Type)) return;
+        placed.push_back(node.parent()->data().Name + " " + node.data().FP_String.at(0).substr(0, 20));
+    });
+    EXPECT_EQ(placed, (std::vector<std::string>{"F1 F;56;1;0;2.00;0.11;0", "F3 F;56;1;0;2.00;0.13;0"}));
+}
+
 }  // namespace
 }  // namespace kor::testing

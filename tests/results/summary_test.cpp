@@ -106,6 +106,33 @@ TEST(AggregateKey, FuseSettingsAgreeConflictOrAreIgnored) {
     }
 }
 
+TEST(AggregateKey, EmptySettingContradictsAGivenOneUnlessTheFuseDataIsMissing) {
+    const std::string conflict = text::Text("Conflict_10");
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* key;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"F;52;0;0;B;16;0.4;80;0.52;442;", "F;52;0;0;B;;0.4;80;0.52;442;", "Line_In9", conflict},
+        {"F;52;0;0;B;;0.4;80;0.52;442;", "F;52;0;0;B;16;0.4;80;0.52;442;", "Line_In9", conflict},
+        {"F;52;0;0;B;;0.4;80;0.52;442;", "F;52;0;0;B;;0.4;80;0.52;442;", "Line_In9", ""},
+        {"F;53;1;0;B;16;0.4;80;0.5;0.4;", "F;53;1;0;B;16;;80;0.5;0.4;", "Loop_AusZ10", conflict},
+        // Records without fuse data have no say.
+        {"F;52;0;0;B;16;0.4;80;0.52;442;", "F;52;0;0;;;0.4;80;0.52;442;", "Line_In9", "16"},
+        {"F;52;0;0;B;16;0.4;80;0.52;442;", "F;52;0;0;*F;;0.4;80;0.52;442;", "Line_In9", "16"},
+        {"F;52;0;0;#S272#S272#S272;;0.4;80;0.52;442;", "F;52;0;0;B;16;0.4;80;0.52;442;", "Line_In9", "16"},
+        // An RCD measurement without a rated current is no fuse key: it contradicts.
+        {"F;54;1;0;30m;#S316#S310;x1;50;24.5m;3.2;", "F;54;1;0;;#S316#S310;x1;50;24.5m;3.2;", "RCD_Idn", conflict},
+    };
+    for (const Case& c : cases) {
+        const auto tree = circuitWith({c.first, c.second});
+        EXPECT_EQ(AggregateKey(circuit(tree), c.key, SummaryMode::Non).text, c.summary)
+            << c.key << ": " << c.first << " + " << c.second;
+    }
+}
+
 TEST(AggregateKey, RcdTimesByMultiplierAndTypeConflict) {
     const auto tree = circuitWith({
         "F;54;1;0;30m;#S316#S310;x1;50;24.5m;3.2;",

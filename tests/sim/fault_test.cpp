@@ -1,6 +1,8 @@
 // Fault injection: each fault does what it says, and a seed repeats a run exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sim/crc16_x25.h"
 #include "sim_test_support.h"
 
@@ -79,6 +81,78 @@ TEST(SimFaults, CorruptRecordAlwaysFailsItsFunctionLines) {
         EXPECT_FALSE(checksumOk(lines[3]));
     }
     for (const auto& line : host.ask("MR1;7\r")) EXPECT_TRUE(checksumOk(line));
+}
+
+// Record 9 of the house is an auto sequence: location, version, date, "A" line, three "F" lines.
+TEST(SimFaults, CorruptLineChoosesWhichLineOfTheRecordIsSpoiled) {
+    using Line = FaultOptions::Line;
+    struct Case {
+        Line line;
+        int number;
+        std::vector<std::size_t> spoiled;
+    };
+    const Case cases[] = {
+        {Line::Functions, 0, {4, 5, 6}}, {Line::First, 0, {0}}, {Line::Middle, 0, {3}},
+        {Line::Last, 0, {6}},           {Line::Number, 3, {2}},
+    };
+    for (const Case& c : cases) {
+        FaultOptions faults;
+        faults.corruptRecords = {9};
+        faults.corruptLine = c.line;
+        faults.corruptLineNumber = c.number;
+        Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+        VirtualHost host(sim);
+        const Lines lines = host.ask("MR1;9\r");
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_TRUE(lines[3].starts_with("A;3;"));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const bool spoiled = std::find(c.spoiled.begin(), c.spoiled.end(), i) != c.spoiled.end();
+            EXPECT_EQ(checksumOk(lines[i]), !spoiled) << static_cast<int>(c.line) << " line " << i << ": " << lines[i];
+        }
+    }
+}
+
+TEST(SimFaults, CorruptTimesSpoilsOnlyTheFirstRepliesAndGarbleHidesTheLineKind) {
+    FaultOptions faults;
+    faults.corruptRecords = {2};
+    faults.corruptLine = FaultOptions::Line::First;
+    faults.corruptTimes = 2;
+    faults.corruption = FaultOptions::Corruption::Garble;
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    for (int reply = 1; reply <= 3; ++reply) {
+        const Lines lines = host.ask("MR1;2\r");
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].front(), reply <= 2 ? '?' : 'P') << reply;
+        EXPECT_EQ(lines[0].substr(1, 3), "2;4") << "only the first character is spoiled";
+        for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(checksumOk(lines[i]));
+    }
+    // Group 2 lines carry no checksum: a spoiled line is always garbled.
+    FaultOptions plain;
+    plain.corruptRecords = {1};
+    plain.corruptLine = FaultOptions::Line::Last;
+    Simulator group2(test::shippedScenario("qt204_flat.json"), plain);
+    VirtualHost host2(group2);
+    host2.ask("MR1\r");
+    const Lines record = host2.ask("1\r");
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back().front(), '?');
+    EXPECT_EQ(record.front().substr(0, 2), "P;");
+}
+
+TEST(SimFaults, LinePauseSpacesTheLinesOfOneReply) {
+    auto scenario = test::shippedScenario("qt213_house.json");
+    scenario.replyDelayMs = 0;
+    scenario.baud = 9600;
+    FaultOptions faults;
+    faults.linePauseMs = 300;
+    Simulator sim(std::move(scenario), faults);
+    sim.receive("MNU\r", 0.0);  // "24\r" then "SER0\r"
+    const double byteMs = 10000.0 / 9600;
+    EXPECT_EQ(sim.read(100, 3 * byteMs), "24\r");
+    EXPECT_EQ(sim.read(100, 3 * byteMs + 299), "");
+    EXPECT_DOUBLE_EQ(sim.nextOutputAtMs(), 3 * byteMs + 300 + byteMs);
+    EXPECT_EQ(sim.read(100, 8 * byteMs + 300), "SER0\r");
 }
 
 TEST(SimFaults, RepeatRequestsAndDroppedLines) {
