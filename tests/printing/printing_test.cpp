@@ -29,9 +29,11 @@ using results::testing::addItem;
 using results::testing::addMeasurement;
 namespace kind = core::kind;
 
+[[maybe_unused]] ::testing::Environment* const kGui =
+    ::testing::AddGlobalTestEnvironment(new kor::testing::GuiEnvironment);
+
 class Printing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { kor::testing::ensureGuiApplication(); }
     kor::testing::TempDir dir_;
 };
 
@@ -64,8 +66,8 @@ TEST_F(Printing, StructureMetricsFollowTheLetterHeight) {
     EXPECT_GT(m.rowHeight, 0);
     EXPECT_EQ(m.indent, static_cast<int>(std::lround(1.5 * m.rowHeight)));
     EXPECT_EQ(m.detail, m.pageHeight - m.title - m.pageHeader - m.pageFooter);
-    // A4 less 20 mm at 1200 dots per inch.
-    EXPECT_NEAR(m.pageHeight, 277.0 / 25.4 * 1200, 2);
+    // A4 less 20 mm at 1200 dots per inch, within the rounding of sizes to whole points.
+    EXPECT_NEAR(m.pageHeight, (842.0 / 72 - 20 / 25.4) * 1200, 1200 / 72);
 }
 
 TEST_F(Printing, TopNodeOnlyAndTenLevelsPrint) {
@@ -109,7 +111,8 @@ TEST_F(Printing, UnwritablePdfLeavesNothingBehind) {
     { std::ofstream(target) << "old"; }
     EXPECT_TRUE(WritePdf(QString::fromStdString(target.string()), report, &error));
     EXPECT_GT(fs::file_size(target), 3u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+    // Nothing but the PDF: no temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
