@@ -26,6 +26,7 @@
 #include "core/item_kind.h"
 #include "printing/page_engine.h"
 #include "printing/structure_print.h"
+#include "text/catalogue.h"
 
 using kor::app::TfrmMainForm;
 namespace kind = kor::core::kind;
@@ -91,6 +92,7 @@ private slots:
         fill(form->project(), 120);
         form->project().header.Operator1 = "Anna Berg";
         form->project().comments = {"All circuits tested."};
+        window.refreshMenus();
         QAction* report = window.action(QStringLiteral("mmFilePreview"));
         QVERIFY(report && report->isEnabled());
         const QString pdf = dir_->filePath(QStringLiteral("report.pdf"));
@@ -109,6 +111,7 @@ private slots:
         fill(form->project(), 150);
         const kor::print::StructureCount count = kor::print::countStructurePages(form->project().tree.top(), false);
         QVERIFY(count.pages > 1);
+        window.refreshMenus();
         QAction* structure = window.action(QStringLiteral("mmFilePrintStructure"));
         QVERIFY(structure && structure->isEnabled());
         PreviewSeen seen = runPreview([&] { structure->trigger(); }, false);

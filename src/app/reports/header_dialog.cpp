@@ -110,6 +110,10 @@ void TfrmHeader::build() {
     comments_->setLineWrapMode(QPlainTextEdit::NoWrap);
     commentsLayout->addWidget(comments_);
     connect(comments_, &QPlainTextEdit::textChanged, this, &TfrmHeader::onCommentsChanged);
+    // The caret to go back to is where it stood before the edit: moves between edits count.
+    connect(comments_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!reverting_ && comments_->toPlainText() == savedComments_) savedCaret_ = comments_->textCursor().position();
+    });
     layout->addWidget(commentsBox, 1);
 
     auto* footerBox = new QGroupBox(framed("gbFooter_30"), this);
@@ -169,11 +173,11 @@ void TfrmHeader::prepare(TfrmChildForm* form) {
     headerChanged_ = false;
     loadingDefaults_ = false;
     const kor::core::TInstrumentData none;
-    const kor::core::TInstrumentData& data = form ? form->project().instrument : none;
-    instrument_[0]->setText(toQt(data.InstrumentName));
-    instrument_[1]->setText(toQt(data.ModelName));
-    instrument_[2]->setText(toQt(data.SerialNumber));
-    instrument_[3]->setText(toQt(data.FirmwareData));
+    const kor::core::TInstrumentData& identity = form ? form->project().instrument : none;
+    instrument_[0]->setText(toQt(identity.InstrumentName));
+    instrument_[1]->setText(toQt(identity.ModelName));
+    instrument_[2]->setText(toQt(identity.SerialNumber));
+    instrument_[3]->setText(toQt(identity.FirmwareData));
     copyFromProject(form);
     savedComments_ = comments_->toPlainText();
     savedCaret_ = 0;
