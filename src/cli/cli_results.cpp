@@ -1,5 +1,6 @@
 #include "cli_results.h"
 
+#include <charconv>
 #include <iostream>
 #include <string>
 
@@ -34,6 +35,20 @@ bool loadProjectWithResults(const std::filesystem::path& file, core::Project& pr
     project.filePath = file;
     project.hasFile = true;
     return true;
+}
+
+std::optional<results::Detail> parseDetail(std::string_view text) {
+    if (text == "full") return results::Detail::Full;
+    if (text == "medium") return results::Detail::Medium;
+    if (text == "low") return results::Detail::Low;
+    return std::nullopt;
+}
+
+std::optional<int32_t> parseId(std::string_view text) {
+    int32_t id = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return id;
 }
 
 std::optional<results::Delimiter> parseDelimiter(std::string_view text) {

@@ -2,12 +2,14 @@
 // What the result commands of kor-cli share: reading a project with its presentation lines
 // regenerated (as the program reads it), and the separator switches of the text exports.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "core/project.h"
 #include "results/table_export.h"
+#include "results/table_rows.h"
 
 namespace kor::cli {
 
@@ -16,6 +18,8 @@ namespace kor::cli {
 // the data lines (its date line among them), which is all the flat results table reads.
 bool loadProjectWithResults(const std::filesystem::path& file, core::Project& project, bool datesOnly = false);
 
+std::optional<results::Detail> parseDetail(std::string_view text);       // "full", "medium", "low"
+std::optional<int32_t> parseId(std::string_view text);                   // an item ID
 std::optional<results::Delimiter> parseDelimiter(std::string_view text);  // "tab", "semicolon"
 std::optional<results::EndOfLine> parseEndOfLine(std::string_view text);  // "crlf", "cr", "lf"
 

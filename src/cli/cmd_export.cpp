@@ -1,6 +1,5 @@
 // kor-cli export FILE -o OUT [--delimiter tab|semicolon] [--eol crlf|cr|lf] [--detail full|medium|low]
 //                     [--item ID] [--no-sub]: the result table as the program's Export writes it.
-#include <charconv>
 #include <iostream>
 #include <string>
 
@@ -12,24 +11,6 @@
 #include "results/table_rows.h"
 
 namespace kor::cli {
-
-namespace {
-
-std::optional<results::Detail> parseDetail(std::string_view text) {
-    if (text == "full") return results::Detail::Full;
-    if (text == "medium") return results::Detail::Medium;
-    if (text == "low") return results::Detail::Low;
-    return std::nullopt;
-}
-
-std::optional<int32_t> parseId(std::string_view text) {
-    int32_t id = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return id;
-}
-
-}  // namespace
 
 int runExport(const Args& args) {
     constexpr const char* usage = "cliExportUsage_90";

@@ -18,5 +18,7 @@ int runParse(const Args& args);
 int runSummary(const Args& args);
 int runExport(const Args& args);
 int runResultsTable(const Args& args);
+int runReport(const Args& args);
+int runStructure(const Args& args);
 
 }  // namespace kor::cli

@@ -28,6 +28,8 @@ constexpr Command kCommands[] = {
     {"export", kor::cli::runExport, "cliExportSummary_90"},
     {"results-table", kor::cli::runResultsTable, "cliResultsTableSummary_90"},
     {"summary", kor::cli::runSummary, "cliSummarySummary_90"},
+    {"report", kor::cli::runReport, "cliReportSummary_90"},
+    {"structure", kor::cli::runStructure, "cliStructureSummary_90"},
 };
 
 // Width of the command column of the usage text.

@@ -76,6 +76,11 @@ LineRole RoleOf(const LineShape& shape, Detail detail);
 // a date line takes two, comment, name and result lines of a shown level one each. A row
 // with nothing to show takes 0.
 int CountShownLines(const std::vector<std::string>& rowLines, Detail detail);
+// Height of a row with that many shown lines: the lines plus a third of a line (0 lines: 0).
+// The screen table and the printed report both lay rows out by it.
+constexpr int RowHeight(int shownLines, int lineHeight) {
+    return shownLines <= 0 ? 0 : lineHeight * shownLines + lineHeight / 3;
+}
 // The same straight from the measurement, without building the row (the number and heading
 // lines always take the first line).
 int CountShownLines(const core::StructNode& measurement, Detail detail);

@@ -18,7 +18,7 @@
 #include "app/common/data_paths.h"
 #include "app/common/file_chooser.h"
 #include "app/common/prompter.h"
-#include "app/results/cell_renderer.h"
+#include "printing/cell_renderer.h"
 #include "app/results/export_dialog.h"
 #include "app/results/result_table.h"
 #include "app/results/table_commands.h"
@@ -172,7 +172,7 @@ void ResultsTableTest::drawsResultsWithVerdictsAndGraphs() {
 void ResultsTableTest::rowHeightsFollowTheDetailLevel() {
     ResultTable table;
     table.resize(600, 400);
-    kor::app::CellRenderer renderer(table.viewport());
+    kor::print::CellRenderer renderer(table.viewport());
     std::vector<int> heights;
     for (const Detail d : {Detail::Full, Detail::Medium, Detail::Low}) {
         table.setMeasurements(rows_, d);
@@ -329,7 +329,7 @@ void ResultsTableTest::printerResolutionDrawsTheSameCells() {
     page.fill(Qt::white);
     ResultTable table;
     table.setMeasurements(rows_, Detail::Full);
-    kor::app::CellRenderer renderer(&page);
+    kor::print::CellRenderer renderer(&page);
     QVERIFY(renderer.lineHeight() > 30);
     {
         QPainter painter(&page);
@@ -366,7 +366,7 @@ void ResultsTableTest::corruptCurveShowsTheMessageInstead() {
     };
     QImage image(900, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
-    kor::app::CellRenderer renderer(&image);
+    kor::print::CellRenderer renderer(&image);
     {
         QPainter painter(&image);
         renderer.renderCell(painter, kor::results::kResultColumn, image.rect(), lines, Detail::Full);

@@ -1,6 +1,5 @@
 #include "app/common/data_paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -12,14 +11,6 @@ QString ensured(const QString& path) {
     return path;
 }
 }  // namespace
-
-QString programDataDir() {
-    const QString fromEnv = qEnvironmentVariable("KOR_DATA_DIR");
-    if (!fromEnv.isEmpty()) return QDir::cleanPath(fromEnv);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kor-software"));
-}
-
-QString programDataFile(const QString& name) { return programDataDir() + QLatin1Char('/') + name; }
 
 QString userDataDir() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

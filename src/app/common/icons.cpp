@@ -19,10 +19,6 @@ QIcon cached(const QString& file) {
 }
 }  // namespace
 
-QString imageFile(int index) {
-    return programDataFile(QStringLiteral("icons/img_%1.svg").arg(index, 2, 10, QLatin1Char('0')));
-}
-
 QIcon imageIcon(int index) {
     if (index < 0) return {};
     return cached(imageFile(index));

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "printing/image_pictures.h"
+
 namespace kor::app {
 
 // The Move up/down button: released and pressed.
@@ -16,6 +18,6 @@ QIcon imageIcon(int index);
 // A command's picture (for example "open", "download").
 QIcon commandIcon(const QString& name);
 // Path of the SVG file behind an image index.
-QString imageFile(int index);
+using kor::print::imageFile;
 
 }  // namespace kor::app

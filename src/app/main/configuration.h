@@ -15,6 +15,7 @@ enum class Feature {
     Options,             // Config > Options (certificate options)
     ToolbarMenu,         // Config > Toolbars
     AlternativeItemSet,  // the alternative installation item set (menu entries and toolbar)
+    ReportLogo,          // the logo picture of the header dialog and the light report
 };
 
 struct FeatureSwitch {
@@ -33,6 +34,7 @@ inline constexpr FeatureSwitch kConfiguration[] = {
     {Feature::Options, false},
     {Feature::ToolbarMenu, false},
     {Feature::AlternativeItemSet, false},
+    {Feature::ReportLogo, false},
 };
 
 constexpr bool offered(Feature f) {

@@ -28,6 +28,8 @@
 #include "app/project/child_form.h"
 #include "app/project/installation_dialog.h"
 #include "app/project/structure_names_dialog.h"
+#include "app/reports/header_dialog.h"
+#include "app/reports/report_commands.h"
 #include "app/results/result_table.h"
 #include "app/results/table_commands.h"
 #include "results/results_data.h"
@@ -145,6 +147,8 @@ void TfrmMainForm::createDialogs() {
     structureNames_->create();
     structNamesDialog_ = new TfrmStructNames(*structureNames_, this);
     installationDialog_ = new TfrmInstallation(settings(), this);
+    headerDialog_ = new TfrmHeader(settings(), reportLogo_, this);
+    connect(headerDialog_, &TfrmHeader::logoChanged, this, [this](const QString& file) { reportLogo_ = file; });
 }
 
 TfrmMainForm::~TfrmMainForm() {
@@ -776,12 +780,16 @@ void TfrmMainForm::run(Cmd id) {
             if (active && active->resultTable()) selectAllResults(*active->resultTable());
             break;
         case Cmd::FileShowTable: showTimeSeries(this, active ? active->selectedNode() : nullptr); break;
-        // Functions carried out by parts that this build does not contain yet.
-        case Cmd::FileHeadSetUp:
+        case Cmd::FileHeadSetUp: headerDialog_->execFor(active); break;
         case Cmd::FilePreview:
+            if (active) previewLightReport(this, *active, *headerDialog_, offered(Feature::ReportLogo) ? reportLogo_ : QString());
+            break;
+        case Cmd::FilePrintStructure:
+            if (active) previewStructure(this, *active);
+            break;
+        // Functions carried out by parts that this build does not contain yet.
         case Cmd::FilePROCreate:
         case Cmd::FilePROPreview:
-        case Cmd::FilePrintStructure:
         case Cmd::FileDrawGraph:
         case Cmd::FilePVAnalyse:
         case Cmd::InstrSendStr:

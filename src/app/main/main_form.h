@@ -31,6 +31,7 @@ class QtSettings;
 namespace kor::app {
 
 class TfrmChildForm;
+class TfrmHeader;
 class TfrmInstallation;
 class TfrmLanguage;
 class TfrmStructNames;
@@ -114,6 +115,8 @@ public:
     QToolBar* toolbar(const QString& objectName) const;
     // Brings every menu's entries up to date as opening it does.
     void refreshMenus();
+    // The header dialog (Header Setup); its texts and date feed the light report.
+    TfrmHeader* headerDialog() const { return headerDialog_; }
     // The catalogue file of the current language is missing: the program cannot run.
     bool languageError() const { return languageError_; }
 
@@ -175,6 +178,7 @@ private:
     TfrmLanguage* languageDialog_ = nullptr;
     TfrmStructNames* structNamesDialog_ = nullptr;
     TfrmInstallation* installationDialog_ = nullptr;
+    TfrmHeader* headerDialog_ = nullptr;
 
     std::string language_;
     std::string languageAtExit_;

@@ -28,7 +28,7 @@
 #include "app/project/settings_panel.h"
 #include "app/project/structure_model.h"
 #include "app/project/structure_view.h"
-#include "app/results/result_fonts.h"
+#include "printing/result_fonts.h"
 #include "core/attachments.h"
 #include "core/item_ids.h"
 #include "core/item_kinds.h"

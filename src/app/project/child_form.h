@@ -28,9 +28,13 @@ class QMenu;
 class QRadioButton;
 class QSplitter;
 
+namespace kor::print {
+class QtTextMeasure;
+}
+
 namespace kor::app {
 
-class QtTextMeasure;
+using kor::print::QtTextMeasure;
 class SettingsPanel;
 class StructureDragData;
 class StructureModel;

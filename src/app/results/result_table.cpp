@@ -32,7 +32,7 @@ ResultTable::ResultTable(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    renderer_ = std::make_unique<CellRenderer>(viewport());
+    renderer_ = std::make_unique<kor::print::CellRenderer>(viewport());
     layoutRows(false);
 }
 
@@ -157,7 +157,7 @@ void ResultTable::copySelection() const {
     QApplication::clipboard()->setText(selectionText());
 }
 
-void ResultTable::paintTable(QPainter& painter, const QRect& rect, int firstRow, const CellRenderer& renderer) const {
+void ResultTable::paintTable(QPainter& painter, const QRect& rect, int firstRow, const kor::print::CellRenderer& renderer) const {
     const int numberWidth = renderer.numberColumnWidth(rowCount());
     const int resultWidth = std::max(0, rect.width() - numberWidth - kRightGap);
     const int heading = renderer.headingHeight();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/project/view_rows.h"
-#include "app/results/cell_renderer.h"
+#include "printing/cell_renderer.h"
 #include "core/tree.h"
 #include "results/clipboard_text.h"
 #include "results/table_rows.h"
@@ -60,7 +60,7 @@ public:
     void copySelection() const;
 
     // Draws the heading and the rows from firstRow on into rect of any paint device (printing).
-    void paintTable(QPainter& painter, const QRect& rect, int firstRow, const CellRenderer& renderer) const;
+    void paintTable(QPainter& painter, const QRect& rect, int firstRow, const kor::print::CellRenderer& renderer) const;
 
 signals:
     void selectionChanged();
@@ -87,7 +87,7 @@ private:
     std::vector<ViewRow> rows_;
     std::vector<const kor::core::StructNode*> measurements_;
     kor::results::Detail detail_ = kor::results::Detail::Full;
-    std::unique_ptr<CellRenderer> renderer_;
+    std::unique_ptr<kor::print::CellRenderer> renderer_;
     // rowTop_[r - 1] is the top of table row r below the heading; rowTop_.back() the total height.
     std::vector<int> rowTop_;
     mutable std::unordered_map<int, std::vector<std::string>> lineCache_;

@@ -1,19 +1,19 @@
-#include "app/results/cell_renderer.h"
+#include "printing/cell_renderer.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 
-#include "app/results/result_fonts.h"
-#include "app/results/result_graphs.h"
-#include "app/results/symbol_pictures.h"
+#include "printing/result_fonts.h"
+#include "printing/result_graphs.h"
+#include "printing/symbol_pictures.h"
 #include "results/clipboard_text.h"
 #include "results/markup.h"
 #include "results/table_graphs.h"
 #include "text/catalogue.h"
 
-namespace kor::app {
+namespace kor::print {
 
 namespace res = kor::results;
 
@@ -61,14 +61,18 @@ struct CellRenderer::Block {
 };
 
 CellRenderer::CellRenderer(const QPaintDevice* device) : device_(device), tableFont_(tableFont()) {
+    // Graph sizes are given in screen pixels; on paper they keep their size in millimetres.
+    if (device_ != nullptr && device_->logicalDpiX() > 0) pixelScale_ = device_->logicalDpiX() / 96.0;
     const QFontMetrics metrics(tableFont_, device_);
     lineHeight_ = std::max(1, metrics.height());
     ascent_ = metrics.ascent();
     charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('H')));
 }
 
+int CellRenderer::px(int pixels) const { return static_cast<int>(pixels * pixelScale_ + 0.5); }
+
 int CellRenderer::rowHeight(int shownLines) const {
-    return shownLines <= 0 ? 0 : lineHeight_ * shownLines + lineHeight_ / 3;
+    return res::RowHeight(shownLines, lineHeight_);
 }
 
 int CellRenderer::headingHeight() const {
@@ -224,7 +228,7 @@ void CellRenderer::drawGraphic(QPainter& painter, std::string_view line, char ki
     if (block.graph.isNull()) {
         const int graphLeft = std::max(cell.left() + kGraphColumn * charWidth_, block.textRight + 2 * charWidth_);
         // Two I-U curves stand side by side.
-        const int width = kind == 'M' || kind == 'K' ? 2 * kCurveWidth + charWidth_ : kGraphWidth;
+        const int width = kind == 'M' || kind == 'K' ? 2 * px(kCurveWidth) + charWidth_ : px(kGraphWidth);
         const int graphRight = std::min(cell.right(), graphLeft + width);
         // The graph takes the height of its measurement's lines, at least three lines.
         const int bottom = std::max(y, block.top + 3 * lineHeight_) - lineHeight_ / 4;
@@ -244,7 +248,7 @@ void CellRenderer::drawGraphic(QPainter& painter, std::string_view line, char ki
             break;
         case 'M':
         case 'K': {
-            const double width = std::min<double>(kCurveWidth, block.graph.width() / 2 - charWidth_);
+            const double width = std::min<double>(px(kCurveWidth), block.graph.width() / 2 - charWidth_);
             const QRectF area(block.graph.left() + block.curvesDrawn * (width + charWidth_), block.graph.top(), width,
                               std::max<double>(block.graph.height(), 5.0 * lineHeight_));
             drawIuCurve(painter, area, res::ReadIuCurve(line), kind == 'M' ? "STANDARD CONDITIONS" : "MEASURED",
@@ -258,4 +262,4 @@ void CellRenderer::drawGraphic(QPainter& painter, std::string_view line, char ki
     }
 }
 
-}  // namespace kor::app
+}  // namespace kor::print

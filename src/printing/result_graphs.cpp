@@ -1,4 +1,4 @@
-#include "app/results/result_graphs.h"
+#include "printing/result_graphs.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,7 +7,7 @@
 
 #include "text/catalogue.h"
 
-namespace kor::app {
+namespace kor::print {
 
 namespace {
 
@@ -142,4 +142,4 @@ void drawIuCurve(QPainter& painter, const QRectF& area, const kor::results::IuCu
     painter.restore();
 }
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace kor::app {
+namespace kor::print {
 
 // Harmonic bars: voltage bars in the left half of each harmonic's slot (second = false),
 // current bars in the right half (second = true), each series scaled to its own largest value.
@@ -29,4 +29,4 @@ void drawScopeTrace(QPainter& painter, const QRectF& area, const std::vector<dou
 void drawIuCurve(QPainter& painter, const QRectF& area, const kor::results::IuCurve& curve, const char* caption,
                  const QFont& labelFont, const QFont& tableFont);
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -1,4 +1,4 @@
-#include "app/results/symbol_pictures.h"
+#include "printing/symbol_pictures.h"
 
 #include <QFile>
 #include <QPainter>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/common/data_paths.h"
+#include "platform/data_folder.h"
 
-namespace kor::app {
+namespace kor::print {
 
 namespace {
 
@@ -19,7 +19,7 @@ QSvgRenderer* picture(std::string_view name) {
     if (name.empty()) return nullptr;
     auto it = cache.find(name);
     if (it == cache.end()) {
-        const QString file = programDataFile(QStringLiteral("symbols/") +
+        const QString file = kor::platform::programDataFile(QStringLiteral("symbols/") +
                                              QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
                                              QStringLiteral(".svg"));
         std::unique_ptr<QSvgRenderer> renderer;
@@ -48,4 +48,4 @@ bool drawSymbol(QPainter& painter, std::string_view name, const QRectF& rect) {
     return true;
 }
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -7,11 +7,11 @@
 class QPainter;
 class QRectF;
 
-namespace kor::app {
+namespace kor::print {
 
 // Width over height of the picture; 0 when there is no such picture.
 double symbolAspect(std::string_view picture);
 // Draws the picture into rect; false when there is no such picture.
 bool drawSymbol(QPainter& painter, std::string_view picture, const QRectF& rect);
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -20,7 +20,7 @@ struct MarkupLine;
 struct TextRun;
 }  // namespace kor::results
 
-namespace kor::app {
+namespace kor::print {
 
 class CellRenderer {
 public:
@@ -55,11 +55,15 @@ private:
     void drawRun(QPainter& painter, const kor::results::TextRun& run, int x, int top, int width) const;
     void drawGraphic(QPainter& painter, std::string_view line, char kind, const QRect& cell, int y, Block& block) const;
 
+    // Screen pixels (96 per inch) in the dots of the device.
+    int px(int pixels) const;
+
     const QPaintDevice* device_;
+    double pixelScale_ = 1.0;
     QFont tableFont_;
     int lineHeight_ = 0;
     int ascent_ = 0;
     int charWidth_ = 0;
 };
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -1,9 +1,9 @@
-#include "app/results/result_fonts.h"
+#include "printing/result_fonts.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
 
-namespace kor::app {
+namespace kor::print {
 
 namespace res = kor::results;
 
@@ -59,4 +59,4 @@ int QtTextMeasure::width(std::string_view text, const res::FontSpec& font) const
     return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -10,7 +10,7 @@
 
 class QPaintDevice;
 
-namespace kor::app {
+namespace kor::print {
 
 // The font of a run (family, points, bold / italic / underline). "Courier New" falls back to
 // the fixed-pitch font of the system where it is not installed.
@@ -34,4 +34,4 @@ private:
     const QPaintDevice* device_;
 };
 
-}  // namespace kor::app
+}  // namespace kor::print

@@ -1,0 +1,260 @@
+#include "printing/light_report_print.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+#include "printing/cell_renderer.h"
+#include "printing/print_device.h"
+#include "printing/result_fonts.h"
+#include "results/clipboard_text.h"
+#include "results/table_rows.h"
+#include "text/catalogue.h"
+
+namespace kor::print {
+
+namespace {
+
+namespace rep = kor::reports;
+namespace res = kor::results;
+
+constexpr res::FontSpec kLabelFont{"Arial", 9, 0};
+constexpr res::FontSpec kValueFont{"Arial", 10, 0};
+constexpr res::FontSpec kOperatorFont{"Arial", 12, res::kBold};
+constexpr res::FontSpec kTitleFont{"Arial", 14, res::kBold};
+constexpr res::FontSpec kHeadingFont{"Arial", res::kResultFontSize, res::kBold};
+constexpr res::FontSpec kCommentFont{"Arial", 10, 0};
+constexpr res::FontSpec kFooterFont{"Arial", 9, 0};
+constexpr res::FontSpec kRowFont{res::kResultFont, res::kResultFontSize, 0};
+
+QString T(const char* key) { return QString::fromStdString(kor::text::Text(key)); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+int lineHeight(const res::FontSpec& spec, const QPaintDevice* device) {
+    return QFontMetrics(resultFont(spec), device).height();
+}
+
+int textWidth(const QString& text, const res::FontSpec& spec, const QPaintDevice* device) {
+    return QFontMetrics(resultFont(spec), device).horizontalAdvance(text);
+}
+
+// Screen pixels (96 per inch) in dots of the device.
+int px(double pixels, const QPaintDevice* device) { return static_cast<int>(std::lround(pixels * device->logicalDpiX() / 96.0)); }
+
+// Rows of the title block, top to bottom, in lines of the label font.
+struct TitleGeometry {
+    int operatorLabel = 0;
+    int line1 = 0;
+    int line2 = 0;
+    int rule = 0;
+    int instrumentLabel = 0;
+    int instrumentLine1 = 0;
+    int instrumentLine2 = 0;
+    int height = 0;
+};
+
+TitleGeometry titleGeometry(const QPaintDevice* d) {
+    const int label = lineHeight(kLabelFont, d);
+    TitleGeometry g;
+    g.operatorLabel = 0;
+    g.line1 = label;
+    g.line2 = g.line1 + lineHeight(kOperatorFont, d);
+    g.rule = g.line2 + lineHeight(kValueFont, d) + label / 2;
+    g.instrumentLabel = g.rule + label / 2;
+    g.instrumentLine1 = g.instrumentLabel + label;
+    g.instrumentLine2 = g.instrumentLine1 + lineHeight(kValueFont, d);
+    g.height = g.instrumentLine2 + lineHeight(kValueFont, d) + label;
+    return g;
+}
+
+}  // namespace
+
+ReportTextMeasure::ReportTextMeasure() : printer_(makeMeasuringPrinter(kLightReportMarginsMm)) {}
+ReportTextMeasure::~ReportTextMeasure() = default;
+
+int ReportTextMeasure::width(std::string_view text, const res::FontSpec& font) const {
+    return QtTextMeasure(printer_.get()).width(text, font);
+}
+
+rep::HeaderBands lightReportHeaderBands() {
+    const auto printer = makeMeasuringPrinter(kLightReportMarginsMm);
+    const int width = printableSize(*printer).width();
+    return rep::HeaderBands{kFooterFont, kCommentFont, width, width};
+}
+
+LightReport::LightReport(rep::LightReportContent content, QString logoFile)
+    : content_(std::move(content)),
+      logoFile_(std::move(logoFile)),
+      measuring_(makeMeasuringPrinter(kLightReportMarginsMm)),
+      renderer_(std::make_unique<CellRenderer>(measuring_.get())) {
+    const QPaintDevice* d = measuring_.get();
+    const QSize page = printableSize(*measuring_);
+    pageWidth_ = page.width();
+    const int tableLine = renderer_->lineHeight();
+    metrics_.page = page.height();
+    metrics_.title = titleGeometry(d).height;
+    metrics_.pageHeader = lineHeight(kTitleFont, d) * 3 / 2;
+    metrics_.columnHeader = static_cast<int>(std::lround(1.33 * tableLine));
+    metrics_.summaryHeading = lineHeight(kLabelFont, d) * 3 / 2;
+    metrics_.commentLine = lineHeight(kCommentFont, d);
+    metrics_.pageFooter = lineHeight(kFooterFont, d) * 2 + lineHeight(kLabelFont, d) / 2;
+    metrics_.lineHeight = tableLine;
+    const QtTextMeasure measure(d);
+    numberWidth_ = rep::NumberColumnWidth(measure, kHeadingFont, kRowFont, kor::text::Text("No_3"),
+                                          static_cast<int>(content_.rows.size()));
+    pages_ = rep::PaginateBands(rep::LightReportBands(content_, metrics_));
+}
+
+LightReport::~LightReport() = default;
+
+class LightReport::Bands final : public BandPainter {
+public:
+    explicit Bands(const LightReport& doc) : doc_(doc) {}
+
+    void paintBand(QPainter& p, const rep::PlacedBand& band, const QRect& rect, int pageNumber, int) override {
+        switch (band.kind) {
+            case rep::BandKind::Title: paintTitle(p, rect); break;
+            case rep::BandKind::PageHeader:
+                setFont(p, kTitleFont);
+                p.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, T("qrlPageHeader_50"));
+                break;
+            case rep::BandKind::ColumnHeader: paintColumnHeader(p, rect); break;
+            case rep::BandKind::Detail: paintDetail(p, band.index, rect); break;
+            case rep::BandKind::Summary: paintSummary(p, rect); break;
+            case rep::BandKind::PageFooter: paintFooter(p, rect, pageNumber); break;
+        }
+    }
+
+private:
+    const QPaintDevice* device() const { return doc_.measuring_.get(); }
+
+    static void setFont(QPainter& p, const res::FontSpec& spec) {
+        p.setFont(resultFont(spec));
+        p.setPen(Qt::black);
+    }
+
+    // A text whose top stands at y.
+    void text(QPainter& p, int x, int y, const QString& s, const res::FontSpec& spec) const {
+        setFont(p, spec);
+        p.drawText(QPoint(x, y + QFontMetrics(resultFont(spec), device()).ascent()), s);
+    }
+
+    void paintTitle(QPainter& p, const QRect& r) const {
+        const rep::LightReportContent& c = doc_.content_;
+        const TitleGeometry g = titleGeometry(device());
+        const int w = r.width();
+        const int top = r.top();
+        // "Instrument's data:" stands at the left edge, so "Test site:" at half the width.
+        const int instrumentLeft = 0;
+        const int siteX = w / 2 + instrumentLeft / 2;
+        const int siteValueX = std::max(0, siteX - px(15, device()));
+        text(p, 0, top + g.operatorLabel, T("qrlOperator_30"), kLabelFont);
+        text(p, 0, top + g.line1, qs(c.header.Operator1), kOperatorFont);
+        text(p, 0, top + g.line2, qs(c.header.Operator2), kValueFont);
+        text(p, siteX, top + g.operatorLabel, T("qrlTestSite_30"), kLabelFont);
+        text(p, siteValueX, top + g.line1, qs(c.header.TestSite1), kOperatorFont);
+        text(p, siteValueX, top + g.line2, qs(c.header.TestSite2), kValueFont);
+        paintLogo(p, QRect(w * 3 / 4, top, w / 4, g.rule - px(4, device())));
+
+        p.setPen(QPen(Qt::black, px(1, device())));
+        p.drawLine(instrumentLeft, top + g.rule, w - instrumentLeft, top + g.rule);
+
+        const QString typeLabel = T("qrlType_8");
+        const QString codeLabel = T("qrlModel_8");
+        const QString serLabel = T("qrlSerNo_12");
+        const QString producerLabel = T("qrlProducer_12");
+        const int h = textWidth(QStringLiteral("H"), kLabelFont, device());
+        const int typeWidth = textWidth(typeLabel, kLabelFont, device());
+        // The values stand 1.8 (2.5) widths of the Type label right of their labels; a longer
+        // label in another language pushes them right rather than being written over.
+        const int leftValueX = std::max(static_cast<int>(typeWidth * 1.8),
+                                        std::max(typeWidth, textWidth(codeLabel, kLabelFont, device())) + h);
+        const int serX = static_cast<int>(w * 0.45);
+        const int serValueX =
+            serX + std::max(static_cast<int>(typeWidth * 2.5),
+                            std::max(textWidth(serLabel, kLabelFont, device()), textWidth(producerLabel, kLabelFont, device())) + h);
+        const int dateX = static_cast<int>(w * 0.75);
+        text(p, instrumentLeft, top + g.instrumentLabel, T("qrlInstrumentsData_30"), kLabelFont);
+        text(p, dateX, top + g.instrumentLabel, T("qrlTestDate_30"), kLabelFont);
+        text(p, dateX, top + g.instrumentLine1, qs(doc_.content_.date), kValueFont);
+        text(p, instrumentLeft, top + g.instrumentLine1, typeLabel, kLabelFont);
+        text(p, leftValueX, top + g.instrumentLine1, qs(c.instrumentType), kValueFont);
+        text(p, instrumentLeft, top + g.instrumentLine2, codeLabel, kLabelFont);
+        text(p, leftValueX, top + g.instrumentLine2, qs(c.instrumentCode), kValueFont);
+        text(p, serX, top + g.instrumentLine1, serLabel, kLabelFont);
+        text(p, serValueX, top + g.instrumentLine1, qs(c.serialNumber), kValueFont);
+        text(p, serX, top + g.instrumentLine2, producerLabel, kLabelFont);
+        text(p, serValueX, top + g.instrumentLine2, qs(c.producer), kValueFont);
+    }
+
+    // The logo keeps its proportions at the right of the title block; a file that is gone or
+    // unreadable is left out.
+    void paintLogo(QPainter& p, const QRect& box) const {
+        if (doc_.logoFile_.isEmpty() || !QFileInfo::exists(doc_.logoFile_)) return;
+        QImageReader reader(doc_.logoFile_);
+        const QImage image = reader.read();
+        if (image.isNull() || box.width() <= 0 || box.height() <= 0) return;
+        const QSize size = image.size().scaled(box.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(box.right() - size.width(), box.top(), size.width(), size.height()), image);
+    }
+
+    void paintColumnHeader(QPainter& p, const QRect& r) const {
+        const int h = doc_.metrics_.lineHeight;
+        const int w = doc_.renderer_->charWidth();
+        const int y = r.top() + h / 6;
+        text(p, r.left(), y, T("No_3"), kHeadingFont);
+        text(p, r.left() + doc_.numberWidth_ + 4 * w, y, T("Results_10"), kHeadingFont);
+        p.setPen(QPen(Qt::black, px(1, device())));
+        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    }
+
+    void paintDetail(QPainter& p, int index, const QRect& r) const {
+        const rep::LightReportRow& row = doc_.content_.rows[static_cast<size_t>(index)];
+        const std::vector<std::string> lines = res::BuildRowLines(*row.measurement, row.number);
+        const QRect numberCell(r.left(), r.top(), doc_.numberWidth_, r.height());
+        const QRect resultCell(numberCell.right() + 1, r.top(), r.width() - doc_.numberWidth_, r.height());
+        doc_.renderer_->renderCell(p, res::kNumberColumn, numberCell, lines, doc_.content_.detail);
+        doc_.renderer_->renderCell(p, res::kResultColumn, resultCell, lines, doc_.content_.detail);
+    }
+
+    void paintSummary(QPainter& p, const QRect& r) const {
+        const int heading = doc_.metrics_.summaryHeading;
+        text(p, r.left(), r.top() + heading / 4, T("qrlComment_30"), kLabelFont);
+        int y = r.top() + heading;
+        for (const std::string& line : doc_.content_.comments) {
+            text(p, r.left(), y, qs(line), kCommentFont);
+            y += doc_.metrics_.commentLine;
+        }
+    }
+
+    void paintFooter(QPainter& p, const QRect& r, int pageNumber) const {
+        const int line = lineHeight(kFooterFont, device());
+        p.setPen(QPen(Qt::black, px(1, device())));
+        p.drawLine(r.left(), r.top(), r.right(), r.top());
+        const int y = r.top() + lineHeight(kLabelFont, device()) / 4;
+        if (doc_.content_.footerPrinted) text(p, r.left(), y, qs(doc_.content_.header.Footer), kFooterFont);
+        // Child band: "Page:" ends at the middle, the number 1.5 widths of "Page:" right of its start.
+        const QString label = T("qrlPage_12");
+        const int labelWidth = textWidth(label, kFooterFont, device());
+        const int labelX = r.left() + r.width() / 2 - labelWidth;
+        text(p, labelX, y + line, label, kFooterFont);
+        text(p, labelX + labelWidth * 3 / 2, y + line, QString::number(pageNumber), kFooterFont);
+    }
+
+    const LightReport& doc_;
+};
+
+bool LightReport::print(QPrinter& printer) {
+    setUpA4(printer, kLightReportMarginsMm);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    Bands bands(*this);
+    PaintBandedPages(painter, printer, pages_, pageWidth_, bands);
+    return painter.end();
+}
+
+}  // namespace kor::print

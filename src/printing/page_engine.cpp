@@ -1,0 +1,67 @@
+#include "printing/page_engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace kor::print {
+
+void forEachPage(QPrinter& printer, int pageCount, const std::function<void(int index)>& paintPage) {
+    const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), pageCount) : pageCount;
+    for (int n = from; n <= to; ++n) {
+        if (n > from) printer.newPage();
+        paintPage(n - 1);
+    }
+}
+
+void PaintBandedPages(QPainter& painter, QPrinter& printer, const std::vector<kor::reports::PageLayout>& pages,
+                      int pageWidth, BandPainter& bands) {
+    const int count = static_cast<int>(pages.size());
+    forEachPage(printer, count, [&](int index) {
+        for (const auto& band : pages[static_cast<size_t>(index)].bands) {
+            if (band.height <= 0) continue;
+            painter.save();
+            bands.paintBand(painter, band, QRect(0, band.top, pageWidth, band.height), index + 1, count);
+            painter.restore();
+        }
+    });
+}
+
+bool WritePdf(const QString& path, PrintDocument& document, QString* error) {
+    auto fail = [error](const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    if (!folder.exists()) return fail(QStringLiteral("%1: folder does not exist").arg(folder.path()));
+    if (target.isDir()) return fail(QStringLiteral("%1: is a folder").arg(path));
+    // The PDF grows in a temporary file beside the target and replaces it only when complete.
+    QTemporaryFile temp(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX.part")));
+    temp.setAutoRemove(true);
+    if (!temp.open()) return fail(QStringLiteral("%1: %2").arg(path, temp.errorString()));
+    const QString tempPath = temp.fileName();
+    temp.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tempPath);
+    printer.setCreator(QStringLiteral("KOR - Software"));
+    if (!document.print(printer)) return fail(QStringLiteral("%1: cannot be written").arg(path));
+    if (QFileInfo(tempPath).size() == 0) return fail(QStringLiteral("%1: nothing was written").arg(path));
+
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tempPath).toStdString(), QFile::encodeName(path).toStdString(), ec);
+    if (ec) return fail(QStringLiteral("%1: %2").arg(path, QString::fromStdString(ec.message())));
+    temp.setAutoRemove(false);
+    return true;
+}
+
+}  // namespace kor::print

@@ -1,0 +1,183 @@
+#include "printing/structure_print.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/item_kind.h"
+#include "core/item_kinds.h"
+#include "printing/image_pictures.h"
+#include "printing/print_device.h"
+#include "printing/result_fonts.h"
+#include "text/catalogue.h"
+
+namespace kor::print {
+
+namespace {
+
+namespace rep = kor::reports;
+
+// The picture that marks an item repeated at the top of a continued page.
+constexpr int kContinuationImage = 75;
+
+QFont itemFont() { return resultFont("Arial", 10); }
+QFont titleFont() { return resultFont("Arial", 12, kor::results::kBold); }
+QFont smallFont() { return resultFont("Arial", 8); }
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool hasVerdictNote(int32_t kind) {
+    return (kind >= core::kind::Fuse && kind <= core::kind::Earthing) || kind == core::kind::Panel ||
+           kind == core::kind::String;
+}
+
+// The note of an item's type setting; empty for a setting without note.
+QString verdictNote(int status, StructureVariant variant) {
+    const char* key = nullptr;
+    switch (status) {
+        case 0: key = variant == StructureVariant::Print ? "text23_B" : "text23"; break;
+        case 7: key = variant == StructureVariant::Print ? "text22_B" : "text22"; break;
+        case 1: key = variant == StructureVariant::Print ? "text20_B" : "text20"; break;
+        default: return {};
+    }
+    return QString::fromStdString(kor::text::Text(key));
+}
+
+int pictureOf(const core::StructNode& node, bool continuation) {
+    const int32_t kind = node.data().Type;
+    if (continuation && kind >= 9 && kind <= 15) return kContinuationImage;
+    return core::kindImage(kind);
+}
+
+}  // namespace
+
+StructureMetrics measureStructure() {
+    const auto printer = makeMeasuringPrinter(kStructureMarginsMm);
+    StructureMetrics m;
+    const QSize page = printableSize(*printer);
+    m.pageWidth = page.width();
+    m.pageHeight = page.height();
+    const QFontMetrics item(itemFont(), printer.get());
+    m.rowHeight = static_cast<int>(std::lround(1.15 * item.height()));
+    m.indent = static_cast<int>(std::lround(1.5 * m.rowHeight));
+    const QFontMetrics title(titleFont(), printer.get());
+    const QFontMetrics small(smallFont(), printer.get());
+    m.title = 2 * title.height();
+    m.pageHeader = small.height() + m.rowHeight / 2;
+    m.pageFooter = 2 * small.height();
+    m.detail = m.pageHeight - m.title - m.pageHeader - m.pageFooter;
+    m.rowsPerPage = rep::StructureRowsPerPage(m.detail, m.rowHeight);
+    return m;
+}
+
+StructureCount countStructurePages(const core::StructNode& top, bool includeTop) {
+    const rep::StructureLayout layout = rep::LayOutStructure(top, includeTop, measureStructure().rowsPerPage);
+    StructureCount count;
+    count.pages = static_cast<int>(layout.pages.size());
+    for (const auto& page : layout.pages) count.firstRows.push_back(page.firstTreeRow);
+    return count;
+}
+
+StructurePrint::StructurePrint(const core::StructNode& top, bool includeTop, QString title, StructureVariant variant)
+    : top_(top), title_(std::move(title)), variant_(variant), metrics_(measureStructure()) {
+    layout_ = rep::LayOutStructure(top_, includeTop, metrics_.rowsPerPage);
+}
+
+StructurePrint::~StructurePrint() = default;
+
+// Title on the first page, a page header with the title repeated small on the pages after
+// it, the rows of the page in the detail band, and the page number at the foot.
+class StructurePrint::Bands final {
+public:
+    Bands(const StructurePrint& doc, QPainter& painter) : doc_(doc), painter_(painter) {}
+
+    void paintPage(int index) {
+        const StructureMetrics& m = doc_.metrics_;
+        const int pageNumber = index + 1;
+        const int pageCount = static_cast<int>(doc_.layout_.pages.size());
+        int y = 0;
+        // The detail band keeps its height on every page: the title's space stays free after
+        // the first page, so every page holds the same number of rows.
+        if (index == 0) {
+            painter_.setFont(titleFont());
+            painter_.setPen(Qt::black);
+            painter_.drawText(QRect(0, y, m.pageWidth, m.title), Qt::AlignLeft | Qt::AlignVCenter, doc_.title_);
+        }
+        y += m.title;
+        painter_.setFont(smallFont());
+        if (index > 0) {
+            painter_.drawText(QRect(0, y, m.pageWidth, m.pageHeader), Qt::AlignLeft | Qt::AlignTop, doc_.title_);
+        }
+        painter_.setPen(QPen(Qt::black, 0));
+        painter_.drawLine(0, y + m.pageHeader - m.rowHeight / 4, m.pageWidth, y + m.pageHeader - m.rowHeight / 4);
+        y += m.pageHeader;
+        paintRows(doc_.layout_.pages[static_cast<size_t>(index)], QRect(0, y, m.pageWidth, m.detail));
+        const int footerTop = m.pageHeight - m.pageFooter;
+        painter_.setFont(smallFont());
+        painter_.setPen(Qt::black);
+        painter_.drawText(QRect(0, footerTop, m.pageWidth, m.pageFooter), Qt::AlignHCenter | Qt::AlignBottom,
+                          QStringLiteral("%1 %2 / %3").arg(QString::fromStdString(kor::text::Text("qrlPage_12")))
+                              .arg(pageNumber)
+                              .arg(pageCount));
+    }
+
+private:
+    void paintRows(const rep::StructurePage& page, const QRect& band) {
+        const StructureMetrics& m = doc_.metrics_;
+        const int r = m.rowHeight;
+        painter_.save();
+        painter_.setClipRect(band);
+        painter_.setFont(itemFont());
+        const QFontMetrics fm(itemFont(), painter_.device());
+        // Where each item of the page stands, for its children's connection lines.
+        std::unordered_map<const core::StructNode*, QPoint> iconCentre;
+        for (size_t k = 0; k < page.rows.size(); ++k) {
+            const rep::StructureRow& row = page.rows[k];
+            const int x = band.left() + row.level * m.indent;
+            const int y = std::min(band.top() + r + static_cast<int>(k) * r, band.bottom() - r);
+            const int middle = y + r / 2;
+            const QRect icon(x, y + r / 10, r * 8 / 10, r * 8 / 10);
+            // Connection line: from the middle of the parent's picture down to this row's
+            // middle and across to the picture. A parent on an earlier page (or the top node,
+            // which is no row) sends its line down from the band's top.
+            const core::StructNode* parent = row.node->parent();
+            const auto found = parent ? iconCentre.find(parent) : iconCentre.end();
+            const int parentX = found != iconCentre.end() ? found->second.x() : band.left() + (row.level - 1) * m.indent + r * 4 / 10;
+            const int parentY = found != iconCentre.end() ? found->second.y() + r * 4 / 10 : band.top() + r / 2;
+            painter_.setPen(QPen(Qt::black, 0));
+            painter_.drawLine(parentX, parentY, parentX, middle);
+            painter_.drawLine(parentX, middle, icon.left() - r / 8, middle);
+            // A picture that cannot be drawn leaves its cell empty; the print goes on.
+            drawImage(painter_, pictureOf(*row.node, row.continuation), icon);
+            iconCentre[row.node] = icon.center();
+            painter_.setPen(Qt::black);
+            const QString name = qs(row.node->data().Name);
+            painter_.drawText(QPoint(x + m.indent, y + (r - fm.height()) / 2 + fm.ascent()), name);
+            const int32_t kind = row.node->data().Type;
+            if (!row.continuation && hasVerdictNote(kind)) {
+                const QString note = verdictNote(row.node->data().Status, doc_.variant_);
+                if (!note.isEmpty()) {
+                    painter_.drawText(QPoint(band.left() + band.width() * 3 / 4, y + (r - fm.height()) / 2 + fm.ascent()),
+                                      note);
+                }
+            }
+        }
+        painter_.restore();
+    }
+
+    const StructurePrint& doc_;
+    QPainter& painter_;
+};
+
+bool StructurePrint::print(QPrinter& printer) {
+    setUpA4(printer, kStructureMarginsMm);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    Bands bands(*this, painter);
+    forEachPage(printer, pageCount(), [&bands](int index) { bands.paintPage(index); });
+    return painter.end();
+}
+
+}  // namespace kor::print

@@ -1,0 +1,119 @@
+// The printing side with real fonts: the structure print's counting pass equals the pages it
+// draws, the light report's "No." column fits its largest number, and a PDF that cannot be
+// written leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QPrinter>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/temp_dir.h"
+#include "core/item_kind.h"
+#include "print_test_support.h"
+#include "printing/cell_renderer.h"
+#include "printing/light_report_print.h"
+#include "printing/print_device.h"
+#include "printing/result_fonts.h"
+#include "printing/structure_print.h"
+#include "reports/light_report.h"
+#include "results/table_test_support.h"
+
+namespace kor::print {
+namespace {
+
+namespace fs = std::filesystem;
+using results::testing::addItem;
+using results::testing::addMeasurement;
+namespace kind = core::kind;
+
+[[maybe_unused]] ::testing::Environment* const kGui =
+    ::testing::AddGlobalTestEnvironment(new kor::testing::GuiEnvironment);
+
+class Printing : public ::testing::Test {
+protected:
+    kor::testing::TempDir dir_;
+};
+
+core::Project manyMeasurements(int n) {
+    core::Project p;
+    auto* fuse = addItem(*addItem(*addItem(p.tree.top(), kind::Object, "House"), kind::Block, "Board"), kind::Fuse, "F1");
+    for (int i = 0; i < n; ++i) addMeasurement(*fuse, "M", {"X#PR#L1Voltage#Cb#AR#K023", "X#PR#L2Uln: 230V"}, 0);
+    return p;
+}
+
+TEST_F(Printing, StructureCountingPassEqualsTheDrawnPages) {
+    core::StructTree tree;
+    auto* object = addItem(tree.top(), kind::Object, "House");
+    for (int b = 0; b < 6; ++b) {
+        auto* block = addItem(*object, kind::Block, "Board " + std::to_string(b));
+        for (int f = 0; f < 25; ++f) addItem(*block, kind::Fuse, "F" + std::to_string(f));
+    }
+    const StructureCount count = countStructurePages(tree.top(), false);
+    StructurePrint print(tree.top(), false, "House");
+    EXPECT_GT(count.pages, 2);
+    EXPECT_EQ(print.pageCount(), count.pages);
+    ASSERT_EQ(count.firstRows.size(), static_cast<size_t>(count.pages));
+    EXPECT_EQ(count.firstRows.front(), 1);
+    ASSERT_TRUE(WritePdf(QString::fromStdString((dir_ / "tree.pdf").string()), print));
+    EXPECT_GT(fs::file_size(dir_ / "tree.pdf"), 0u);
+}
+
+TEST_F(Printing, StructureMetricsFollowTheLetterHeight) {
+    const StructureMetrics m = measureStructure();
+    EXPECT_GT(m.rowHeight, 0);
+    EXPECT_EQ(m.indent, static_cast<int>(std::lround(1.5 * m.rowHeight)));
+    EXPECT_EQ(m.detail, m.pageHeight - m.title - m.pageHeader - m.pageFooter);
+    // A4 less 20 mm at 1200 dots per inch, within the rounding of sizes to whole points.
+    EXPECT_NEAR(m.pageHeight, (842.0 / 72 - 20 / 25.4) * 1200, 1200 / 72);
+}
+
+TEST_F(Printing, TopNodeOnlyAndTenLevelsPrint) {
+    core::StructTree empty;
+    EXPECT_EQ(countStructurePages(empty.top(), false).pages, 1);
+    core::StructTree deep;
+    core::StructNode* node = &deep.top();
+    for (int level = 1; level <= 10; ++level) node = addItem(*node, kind::Room, "Level " + std::to_string(level));
+    StructurePrint print(deep.top(), false, "Deep");
+    EXPECT_EQ(print.pageCount(), 1);
+    EXPECT_TRUE(WritePdf(QString::fromStdString((dir_ / "deep.pdf").string()), print));
+}
+
+TEST_F(Printing, NumberColumnFitsTheLargestRowNumber) {
+    const core::Project p = manyMeasurements(1000);
+    LightReport report(reports::CollectLightReport(p, results::Detail::Full, ""));
+    const auto printer = makeMeasuringPrinter(kLightReportMarginsMm);
+    const CellRenderer renderer(printer.get());
+    const QFontMetrics table(tableFont(), printer.get());
+    // The number cell writes from a quarter line in and keeps two dots free at its right.
+    EXPECT_GE(report.numberColumnWidth(), renderer.lineHeight() / 4 + table.horizontalAdvance(QStringLiteral("1000")) + 2);
+    LightReport one(reports::CollectLightReport(manyMeasurements(1), results::Detail::Full, ""));
+    EXPECT_LT(one.numberColumnWidth(), report.numberColumnWidth() + 1);
+    EXPECT_GT(report.pageCount(), 10);
+}
+
+TEST_F(Printing, UnwritablePdfLeavesNothingBehind) {
+    const core::Project p = manyMeasurements(3);
+    LightReport report(reports::CollectLightReport(p, results::Detail::Full, ""));
+    QString error;
+    EXPECT_FALSE(WritePdf(QString::fromStdString((dir_ / "missing" / "r.pdf").string()), report, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // A folder of that name cannot become a file (and the tests may run as root, whom folder
+    // permissions do not stop).
+    fs::create_directory(dir_ / "taken.pdf");
+    EXPECT_FALSE(WritePdf(QString::fromStdString((dir_ / "taken.pdf").string()), report, &error));
+    EXPECT_TRUE(fs::is_empty(dir_ / "taken.pdf"));
+    fs::remove(dir_ / "taken.pdf");
+    // An existing file is replaced whole.
+    const fs::path target = dir_ / "r.pdf";
+    { std::ofstream(target) << "old"; }
+    EXPECT_TRUE(WritePdf(QString::fromStdString(target.string()), report, &error));
+    EXPECT_GT(fs::file_size(target), 3u);
+    // Nothing but the PDF: no temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace kor::print
