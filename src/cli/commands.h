@@ -18,5 +18,8 @@ int runParse(const Args& args);
 int runSummary(const Args& args);
 int runExport(const Args& args);
 int runResultsTable(const Args& args);
+int runUnpack(const Args& args);
+int runImport(const Args& args);
+int runPvModules(const Args& args);
 
 }  // namespace kor::cli

@@ -28,6 +28,9 @@ constexpr Command kCommands[] = {
     {"export", kor::cli::runExport, "cliExportSummary_90"},
     {"results-table", kor::cli::runResultsTable, "cliResultsTableSummary_90"},
     {"summary", kor::cli::runSummary, "cliSummarySummary_90"},
+    {"unpack", kor::cli::runUnpack, "cliUnpackSummary_90"},
+    {"import", kor::cli::runImport, "cliImportSummary_90"},
+    {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
 };
 
 // Width of the command column of the usage text.
