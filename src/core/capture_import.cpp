@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/checklist_pieces.h"
 #include "text/encoding.h"
 
 namespace kor::core {
@@ -18,25 +19,21 @@ constexpr int32_t kFirstMeasurementId = 5000;
 constexpr int32_t kLocationNode = 22;
 constexpr int32_t kMeasurement = 23;
 
-struct Piece {
-    int start;  // 1-based, as the instrument documentation counts
-    int length;
-};
-
 struct OlderChecklist {
     std::string_view code;
-    std::initializer_list<Piece> pieces;
+    std::initializer_list<int> widths;
 };
 
-// How the older instruments pack the answers of a checklist into one field.
+// How the older instruments pack the answers of a checklist into one field: the widths of the
+// pieces, which follow each other from the field's first character.
 // clang-format off
 const OlderChecklist kOlderChecklists[] = {
-    {"22", {{1, 8}, {9, 5}, {14, 16}, {30, 29}, {59, 16}}},
-    {"23", {{1, 7}, {8, 3}, {11, 8}, {19, 29}, {48, 13}}},
-    {"24", {{1, 2}}},
-    {"30", {{1, 7}, {8, 7}, {15, 3}, {18, 2}, {20, 11}, {31, 5}, {36, 5}, {41, 2}}},
-    {"31", {{1, 7}, {8, 5}, {13, 2}, {15, 11}, {26, 5}, {31, 5}, {36, 2}}},
-    {"32", {{1, 7}, {8, 4}, {12, 2}, {14, 8}, {22, 3}, {25, 5}, {30, 2}}},
+    {"22", {8, 5, 16, 29, 16}},
+    {"23", {7, 3, 8, 29, 13}},
+    {"24", {2}},
+    {"30", {7, 7, 3, 2, 11, 5, 5, 2}},
+    {"31", {7, 5, 2, 11, 5, 5, 2}},
+    {"32", {7, 4, 2, 8, 3, 5, 2}},
 };
 // clang-format on
 
@@ -183,19 +180,6 @@ bool convertResults(Lines& lines, Output& out, CaptureConversion& conversion, st
     return true;
 }
 
-// The i-th ";"-terminated field (0-based) of a line, without its ";"; the rest of the line for
-// a last field without ";".
-std::string_view field(std::string_view line, int index) {
-    size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        const size_t semi = line.find(';', start);
-        if (semi == std::string_view::npos) return {};
-        start = semi + 1;
-    }
-    const size_t end = line.find(';', start);
-    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
-
 }  // namespace
 
 uint32_t CaptureHex(std::string_view text) {
@@ -221,21 +205,7 @@ std::vector<std::string> SplitOlderChecklistLine(std::string_view line) {
         if (entry.code == code) checklist = &entry;
     }
     if (checklist == nullptr) return {std::string(line)};
-    std::string prefix;
-    for (int i = 0; i < 4; ++i) {
-        prefix += field(line, i);
-        prefix += ';';
-    }
-    const std::string_view answers = field(line, 4);
-    std::vector<std::string> lines;
-    int k = 1;
-    for (const Piece& piece : checklist->pieces) {
-        const size_t start = static_cast<size_t>(piece.start - 1);
-        const std::string_view text =
-            start < answers.size() ? answers.substr(start, static_cast<size_t>(piece.length)) : std::string_view{};
-        lines.push_back(prefix + std::string(text) + ";" + std::to_string(k++) + ";");
-    }
-    return lines;
+    return SplitIntoPieces(line, checklist->widths);
 }
 
 CaptureConversion ConvertCapture(std::string_view capture, std::string_view measurementName) {
