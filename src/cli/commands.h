@@ -20,5 +20,8 @@ int runExport(const Args& args);
 int runResultsTable(const Args& args);
 int runReport(const Args& args);
 int runStructure(const Args& args);
+int runUnpack(const Args& args);
+int runImport(const Args& args);
+int runPvModules(const Args& args);
 
 }  // namespace kor::cli

@@ -30,6 +30,9 @@ constexpr Command kCommands[] = {
     {"summary", kor::cli::runSummary, "cliSummarySummary_90"},
     {"report", kor::cli::runReport, "cliReportSummary_90"},
     {"structure", kor::cli::runStructure, "cliStructureSummary_90"},
+    {"unpack", kor::cli::runUnpack, "cliUnpackSummary_90"},
+    {"import", kor::cli::runImport, "cliImportSummary_90"},
+    {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
 };
 
 // Width of the command column of the usage text.

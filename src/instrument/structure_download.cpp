@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/atomic_file.h"
+#include "core/checklist_pieces.h"
 #include "core/file_text.h"
 #include "instrument/download_structure.h"
 #include "instrument/function_codes.h"
@@ -182,22 +183,7 @@ std::vector<std::string> SplitChecklistLine(std::string_view line) {
         if (entry.code == code) widths = &entry;
     }
     if (widths == nullptr) return {std::string(line)};
-    std::string prefix;
-    for (int field = 0; field < 4; ++field) {
-        prefix += LineField(line, field);
-        prefix += ';';
-    }
-    const std::string_view answers = LineField(line, 4);
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    int k = 1;
-    for (const int width : widths->widths) {
-        const std::string_view piece =
-            start < answers.size() ? answers.substr(start, static_cast<std::size_t>(width)) : std::string_view{};
-        pieces.push_back(prefix + std::string(piece) + ";" + std::to_string(k++) + ";");
-        start += static_cast<std::size_t>(width);
-    }
-    return pieces;
+    return core::SplitIntoPieces(line, widths->widths);
 }
 
 DownloadOutcome DownloadWithStructure(Link& link, const ModelInfo& model, DownloadContext& context) {

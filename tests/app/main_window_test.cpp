@@ -482,9 +482,11 @@ void MainWindowTest::openingMissingOrCaptureFiles() {
     QFile f(capture);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
+    // A capture file is imported, not opened: an empty one gives an empty project.
     prompter_->clear();
-    QVERIFY(!w->openProject(capture));
-    QCOMPARE(w->openProjectCount(), 0);
+    QVERIFY(w->openProject(capture));
+    QCOMPARE(w->openProjectCount(), 1);
+    QVERIFY(!w->activeProject()->hasFile());
     QVERIFY(!prompter_->saw(text("msgFileNotExist_35")));
 
     // A file that cannot be read: reported, and still remembered as recent.
@@ -492,7 +494,7 @@ void MainWindowTest::openingMissingOrCaptureFiles() {
     QVERIFY(QDir().mkpath(broken));
     prompter_->clear();
     QVERIFY(!w->openProject(broken));
-    QCOMPARE(w->openProjectCount(), 0);
+    QCOMPARE(w->openProjectCount(), 1);
     QVERIFY(prompter_->saw(text("msgOpenFailed_35")));
     QCOMPARE(w->recentFiles().paths(), QStringList{broken});
 }

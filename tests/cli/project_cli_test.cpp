@@ -153,3 +153,61 @@ TEST(KorCli, ExitCodes) {
 }
 
 }  // namespace
+
+// ---- import, unpack and the PV module catalogue ----------------------------------------------
+
+class KorCliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kor-cli-files-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(KorCliFiles, ImportConvertsACapture) {
+    const fs::path capture = fs::path(KOR_SOURCE_DIR) / "fuzz" / "corpus" / "capture_import" / "full.QPU";
+    const fs::path out = dir_ / "site.QTL";
+    const CliRun run = korCli("import " + quoted(capture.string()) + " -o " + quoted(out.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const CliRun tree = korCli("tree " + quoted(out.string()));
+    EXPECT_NE(tree.out.find("Steckdose"), std::string::npos) << tree.out;
+    EXPECT_EQ(korCli("import " + quoted((dir_ / "none.QPU").string()) + " -o " + quoted(out.string())).exitCode, 2);
+    EXPECT_EQ(korCli("import " + quoted(capture.string())).exitCode, 1);
+}
+
+TEST_F(KorCliFiles, UnpackRefusesEscapesAndAsksBeforeReplacing) {
+    const fs::path corpus = fs::path(KOR_SOURCE_DIR) / "fuzz" / "corpus" / "packed_project";
+    const fs::path target = dir_ / "sites";
+    fs::copy_file(corpus / "good.QTLX", dir_ / "Board.QTLX");
+    const std::string unpack = "unpack " + quoted((dir_ / "Board.QTLX").string()) + " --to " + quoted(target.string());
+    const CliRun first = korCli(unpack);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, (target / "Board.QTL").string() + "\n");
+    EXPECT_TRUE(fs::exists(target / ".Board.QTL_data" / "RCD_4_b.txt"));
+    EXPECT_EQ(korCli(unpack).exitCode, 2);
+    EXPECT_EQ(korCli(unpack + " --overwrite").exitCode, 0);
+
+    fs::copy_file(corpus / "climb.QTLX", dir_ / "Evil.QTLX");
+    const CliRun evil = korCli("unpack " + quoted((dir_ / "Evil.QTLX").string()) + " --to " + quoted((dir_ / "e").string()));
+    EXPECT_EQ(evil.exitCode, 2);
+    EXPECT_NE(evil.err.find("../evil.txt"), std::string::npos) << evil.err;
+    EXPECT_FALSE(fs::exists(dir_ / "evil.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "e"));
+}
+
+TEST_F(KorCliFiles, PvModuleCatalogue) {
+    const fs::path workbook = kData / "pv" / "privat_db.xls";
+    const CliRun run = korCli("pv-modules catalogue --json " + quoted(workbook.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["rejected"], 2);
+    ASSERT_EQ(json["modules"].size(), 7U);
+    EXPECT_EQ(json["modules"][1]["values"][3], "2000.00");
+    EXPECT_NE(run.err.find("out of range"), std::string::npos) << run.err;
+    const CliRun text = korCli("pv-modules catalogue " + quoted(workbook.string()));
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "Mono 250\t250.00\t37.50\t8.90\t30.20\t8.28\t45\t4.5\t-0.12\t-0.43\t0.5");
+    EXPECT_EQ(korCli("pv-modules catalogue " + quoted((dir_ / "none.xls").string())).exitCode, 2);
+    EXPECT_EQ(korCli("pv-modules list").exitCode, 1);
+}

@@ -8,6 +8,7 @@
 #include "app/common/prompter.h"
 #include "app/instrument/instrument_session.h"
 #include "app/instrument/transfer_window.h"
+#include "app/main/converted_project.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
 #include "text/catalogue.h"
@@ -68,34 +69,9 @@ TfrmChildForm* runDownload(TfrmMainForm& main) {
 }
 
 TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::DownloadOutcome& outcome) {
-    const QString file = pathText(outcome.file);
     const QString name = QString::fromStdString(outcome.windowName);
-    std::unique_ptr<TfrmChildForm> owned(main.makeForm());
-    TfrmChildForm* form = owned.get();
-    if (!form->openFile(file, true, outcome.project ? &outcome.project->instrument : nullptr)) {
-        std::string message = kor::text::Text("msgOpenFailed_35") + "\n" + file.toStdString();
-        if (!form->lastReadError().isEmpty()) message += "\n" + form->lastReadError().toStdString();
-        owned.reset();
-        prompter().info(message);
-        main.refreshCommands();
-        return nullptr;
-    }
-    kor::core::Project& project = form->project();
-    // The window stands for the download until it is saved: Save asks for a name.
-    project.filePath = outcome.windowName;
-    project.hasFile = false;
-    form->setWindowTitle(name);
-    form->addAuxiliaryFile(file);
-
-    // From here the sub-window owns the form.
-    ProjectSubWindow* window = main.addProjectWindow(owned.release(), name);
-    window->show();
-    main.mdiArea()->setActiveSubWindow(window);
-    form->refreshViews();
-    main.refreshCommands();
-    main.refreshAddItems(form->selectedKind());
-    if (form->newFunctionFound()) informKey("msgNewFunct_35");
-    return form;
+    return openConvertedProject(main, {pathText(outcome.file), name, outcome.windowName,
+                                       outcome.project ? &outcome.project->instrument : nullptr});
 }
 
 }  // namespace kor::app

@@ -22,12 +22,15 @@
 #include "app/common/product.h"
 #include "app/common/prompter.h"
 #include "app/instrument/instrument_commands.h"
+#include "app/main/converted_project.h"
+#include "app/main/import_commands.h"
 #include "app/main/language_dialog.h"
 #include "app/main/languages.h"
 #include "app/main/model_table.h"
 #include "app/project/child_form.h"
 #include "app/project/installation_dialog.h"
 #include "app/project/structure_names_dialog.h"
+#include "app/pv/pv_commands.h"
 #include "app/reports/header_dialog.h"
 #include "app/reports/report_commands.h"
 #include "app/results/result_table.h"
@@ -557,20 +560,23 @@ void TfrmMainForm::refreshCommands() {
     if (!any) {
         if (QAction* move = action(QStringLiteral("tbnMoveItem")); move && move->isChecked()) move->setChecked(false);
     }
-    // Graphs, tables and the PV analysis follow the selected item. The graph and characteristic
-    // data of an item are not evaluated in this build, so those stay off for a selected item.
+    // Graphs, tables and the PV analysis follow the selected item. Of the graph data only the
+    // PV characteristic is drawn in this build.
     if (active && selected != kor::core::kind::None) {
         // Show Table lists the time series of an insulation measurement that carries one.
         const kor::core::StructNode* node = active->selectedNode();
         const bool table = hasTimeSeries(node) && node->data().Status != kor::results::kStatusNone;
+        const bool graph = hasPvGraph(node);
+        const bool analyse = pvAnalyseOffered(node);
         for (QAction* b : buttons_) {
             const int t = b->property(kTagProperty).toInt();
-            if (t == tag::Graph || t == tag::PVAnalyse) b->setEnabled(false);
+            if (t == tag::Graph) b->setEnabled(graph);
+            if (t == tag::PVAnalyse) b->setEnabled(analyse);
             if (t == tag::ShowTable) b->setEnabled(table);
         }
-        setMenu(Cmd::FileDrawGraph, false);
+        setMenu(Cmd::FileDrawGraph, graph);
         setMenu(Cmd::FileShowTable, table);
-        setMenu(Cmd::FilePVAnalyse, false);
+        setMenu(Cmd::FilePVAnalyse, analyse);
     }
 }
 
@@ -740,8 +746,8 @@ void TfrmMainForm::run(Cmd id) {
             if (active) saveProjectAs(active);
             break;
         case Cmd::FileImport: {
-            const QString path = fileChooser().openFile(this, T("mmFileImport_15"), resultsDir(), QString::fromLatin1(kImportFilter));
-            if (!path.isEmpty()) notAvailable();
+            const QString path = fileChooser().openFile(this, T("mmFileImport_15"), resultsDir(), QString::fromLatin1(kImportFileFilter));
+            if (!path.isEmpty()) importFile(*this, path);
             break;
         }
         case Cmd::FileExit: close(); break;
@@ -781,6 +787,18 @@ void TfrmMainForm::run(Cmd id) {
             break;
         case Cmd::FileShowTable: showTimeSeries(this, active ? active->selectedNode() : nullptr); break;
         case Cmd::FileHeadSetUp: headerDialog_->execFor(active); break;
+        case Cmd::FileDrawGraph:
+            // The measurement-table graph window is not part of this build.
+            if (active && hasPvGraph(active->selectedNode())) {
+                showPvGraph(this, active->selectedNode());
+            } else {
+                notAvailable();
+            }
+            break;
+        case Cmd::FilePVAnalyse:
+            if (active) runPvAnalyse(active->project(), active->selectedNode(), settings());
+            break;
+        case Cmd::InstrPVModul: showPvModules(this, settings()); break;
         case Cmd::FilePreview:
             if (active) previewLightReport(this, *active, *headerDialog_, offered(Feature::ReportLogo) ? reportLogo_ : QString());
             break;
@@ -790,11 +808,8 @@ void TfrmMainForm::run(Cmd id) {
         // Functions carried out by parts that this build does not contain yet.
         case Cmd::FilePROCreate:
         case Cmd::FilePROPreview:
-        case Cmd::FileDrawGraph:
-        case Cmd::FilePVAnalyse:
         case Cmd::InstrSendStr:
         case Cmd::InstrData:
-        case Cmd::InstrPVModul:
         case Cmd::ConfigOptions: notAvailable(); break;
     }
 }
@@ -825,10 +840,7 @@ ProjectSubWindow* TfrmMainForm::addProjectWindow(TfrmChildForm* form, const QStr
 }
 
 TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
-    if (isCaptureFile(path)) {
-        notAvailable();
-        return nullptr;
-    }
+    if (isCaptureFile(path)) return importFile(*this, path);
     if (!QFileInfo::exists(path)) {
         informKey("msgFileNotExist_35");
         return nullptr;
@@ -877,7 +889,10 @@ bool TfrmMainForm::saveProject(TfrmChildForm* form) {
 bool TfrmMainForm::saveProjectAs(TfrmChildForm* form) {
     if (!form) return false;
     QString proposed = form->filePath();
-    if (!form->hasFile()) proposed = resultsDir() + QLatin1Char('/') + fileNameOf(proposed) + QStringLiteral(".QTL");
+    // An imported capture stands for a project file beside it; other new projects only have a name.
+    const QFileInfo standsFor(proposed);
+    const bool besideCapture = standsFor.isAbsolute() && standsFor.suffix().compare(QLatin1String("QTL"), Qt::CaseInsensitive) == 0;
+    if (!form->hasFile() && !besideCapture) proposed = resultsDir() + QLatin1Char('/') + fileNameOf(proposed) + QStringLiteral(".QTL");
     QString path = fileChooser().saveFile(this, T("SaveTitle_15"), proposed, QString::fromLatin1(kProjectFilter));
     if (path.isEmpty()) {
         form->setSaveAsCancelled(true);
@@ -893,6 +908,7 @@ bool TfrmMainForm::writeProjectFile(TfrmChildForm* form, const QString& path) {
         informKey("msgWriteError_35");
         return false;
     }
+    removeConvertedFile(form);
     form->setWindowTitle(fileNameOf(path));
     addRecentFile(path);
     refreshCommands();

@@ -1,0 +1,56 @@
+// The private module database comes from outside: any workbook bytes must be read or refused
+// cleanly, and any cell texts must pass the module checks without harm. Inputs starting with
+// "ROWS\n" are tab-separated cell texts, one row a line; everything else is a workbook.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "pv/private_db.h"
+#include "pv/pv_module.h"
+
+namespace {
+
+void checkRows(std::string_view text) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view whole = text.substr(0, end);
+        std::string_view line = whole;
+        kor::pv::ModuleRow row;
+        for (size_t column = 0; column < row.size() && !line.empty(); ++column) {
+            const size_t tab = line.find('\t');
+            row[column] = std::string(line.substr(0, tab));
+            line = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
+        }
+        if (const auto module = kor::pv::ModuleFromRow(row)) {
+            // Accepted modules always carry their checked values.
+            if (module->Transfer.empty() || !kor::pv::ModuleNumber(module->value(4))) __builtin_trap();
+        }
+        kor::pv::ModuleFromInstrumentRecord(whole);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (bytes.starts_with("ROWS\n")) {
+        checkRows(bytes.substr(5));
+        return 0;
+    }
+    // FreeXL reads files only.
+    std::string path = (std::filesystem::temp_directory_path() / "kor_xls_fuzz_XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return 0;
+    const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
+    ::close(fd);
+    if (written) kor::pv::ReadPrivateDb(path);
+    ::unlink(path.c_str());
+    return 0;
+}

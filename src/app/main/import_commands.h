@@ -1,0 +1,21 @@
+#pragma once
+// The Import command and Open of a capture file: a packed project (".QTLX") is unpacked beside
+// the archive and opened as by Open; any other file is converted as a capture (".QPU") into the
+// "Results" folder and opened as a new project without file.
+
+#include <QString>
+
+namespace kor::app {
+
+class TfrmChildForm;
+class TfrmMainForm;
+
+// The Import dialog offers capture files and packed projects.
+inline constexpr char kImportFileFilter[] = "Files (*.QPU *.qpu *.QTLX *.qtlx)";
+
+// The project window that was opened, or nullptr (declined, failed, nothing to do).
+TfrmChildForm* importFile(TfrmMainForm& main, const QString& path);
+
+bool isPackedProject(const QString& path);
+
+}  // namespace kor::app
