@@ -18,5 +18,10 @@ int runParse(const Args& args);
 int runSummary(const Args& args);
 int runExport(const Args& args);
 int runResultsTable(const Args& args);
+int runSend(const Args& args);
+int runInstrumentData(const Args& args);
+int runSetClock(const Args& args);
+int runUserText(const Args& args);
+int runPvModules(const Args& args);
 
 }  // namespace kor::cli

@@ -28,6 +28,11 @@ constexpr Command kCommands[] = {
     {"export", kor::cli::runExport, "cliExportSummary_90"},
     {"results-table", kor::cli::runResultsTable, "cliResultsTableSummary_90"},
     {"summary", kor::cli::runSummary, "cliSummarySummary_90"},
+    {"send", kor::cli::runSend, "cliSendSummary_90"},
+    {"instrument-data", kor::cli::runInstrumentData, "cliInstrumentDataSummary_90"},
+    {"set-clock", kor::cli::runSetClock, "cliSetClockSummary_90"},
+    {"user-text", kor::cli::runUserText, "cliUserTextSummary_90"},
+    {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
 };
 
 // Width of the command column of the usage text.

@@ -22,6 +22,7 @@
 #include "app/common/product.h"
 #include "app/common/prompter.h"
 #include "app/instrument/instrument_commands.h"
+#include "app/instrument/instrument_data_dialog.h"
 #include "app/main/language_dialog.h"
 #include "app/main/languages.h"
 #include "app/main/model_table.h"
@@ -747,6 +748,8 @@ void TfrmMainForm::run(Cmd id) {
             break;
         case Cmd::ConfigLanguage: onLanguage(); break;
         case Cmd::InstrDwnLoad: runDownloadCommand(*this); break;
+        case Cmd::InstrSendStr: runSendCommand(*this); break;
+        case Cmd::InstrData: runInstrumentDataCommand(*this); break;
         case Cmd::ConfigPort: runPortCommand(*this); break;
         case Cmd::WinCascade: mdi_->cascadeSubWindows(); break;
         case Cmd::WinHoriz:
@@ -784,8 +787,6 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::FilePrintStructure:
         case Cmd::FileDrawGraph:
         case Cmd::FilePVAnalyse:
-        case Cmd::InstrSendStr:
-        case Cmd::InstrData:
         case Cmd::InstrPVModul:
         case Cmd::ConfigOptions: notAvailable(); break;
     }
