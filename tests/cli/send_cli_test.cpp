@@ -76,7 +76,10 @@ TEST_F(SendCli, IdentifierBasedInstrumentToo) {
     ASSERT_EQ(KorCli("download" + port() + " --model QT204 -o " + output.string()).exitCode, 0);
     kor::core::Project back;
     ASSERT_TRUE(kor::core::readProject(output, back).ok);
-    EXPECT_EQ(Outline(back), Outline(project));
+    // These instruments keep 16 characters of a longer name.
+    const std::vector<std::string> expected = {"1 Bürogebäude Sonn 1", "2 UV 1. OG 2",       "3 FI 40A 6",
+                                               "4 F1 Licht Flur Sü 5", "4 F2 Steckdosen 5", "2 Fundamenterder 7"};
+    EXPECT_EQ(Outline(back), expected);
 }
 
 TEST_F(SendCli, RefusalsAndFailuresAreExitCodeTwo) {
