@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,39 +24,12 @@
 #include "instrument_test_support.h"
 
 using kor::app::TfrmChildForm;
+using kor::testing::SimulatedInstrument;
 using kor::app::TfrmMainForm;
 using kor::core::Answer;
 namespace kind = kor::core::kind;
 
 namespace {
-
-// The simulated instrument, on until the test ends; every structure item it gets is "measured on site".
-class SimulatedInstrument {
-public:
-    explicit SimulatedInstrument(const QString& scenario) {
-        process_.setProgram(QStringLiteral(KOR_BIN_DIR "/kor-sim"));
-        process_.setArguments({QStringLiteral("--scenario"), QStringLiteral(KOR_SOURCE_DIR "/data/sim/") + scenario,
-                               QStringLiteral("--measure-sent")});
-        process_.start();
-        if (!process_.waitForStarted(10000)) return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-        }
-        path_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~SimulatedInstrument() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
-    }
-    SimulatedInstrument(const SimulatedInstrument&) = delete;
-    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
-    QString path() const { return path_; }
-
-private:
-    QProcess process_;
-    QString path_;
-};
 
 bool selectKind(TfrmChildForm& form, int32_t k) {
     kor::core::StructNode* found = nullptr;
@@ -122,7 +94,7 @@ std::unique_ptr<TfrmMainForm> InstrumentSendTest::makeWindow(const QString& devi
 }
 
 void InstrumentSendTest::sentStructureComesBackThroughADownload() {
-    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {QStringLiteral("--measure-sent")});
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
     auto w = makeWindow(instrument.path());
     QAction* send = w->action(QStringLiteral("tbnInstrSendStr"));
@@ -169,7 +141,7 @@ void InstrumentSendTest::sentStructureComesBackThroughADownload() {
 }
 
 void InstrumentSendTest::instrumentDataDialogReadsAndWrites() {
-    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {QStringLiteral("--measure-sent")});
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
     auto w = makeWindow(instrument.path());
     kor::app::TfrmInstrData dialog(*w, {});

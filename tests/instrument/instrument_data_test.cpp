@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core/settings.h"
 #include "instrument/instrument_data.h"
-#include "link_fixture.h"
-#include "sim/scenario.h"
-#include "sim/simulator.h"
 #include "sim/uploads.h"
-#include "sim_port.h"
+#include "sim_link_fixture.h"
 
 namespace kor::instrument::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(InstrumentData, ClockFieldsAreHexadecimalWithTwoDigitsAtLeast) {
     const DateTimeFields when{2024, 3, 5, 14, 7, 9};
@@ -60,25 +53,11 @@ TEST(InstrumentData, ServiceModesComeFromTheSettingsNotTheCode) {
     EXPECT_EQ(LoadServiceSettings(core::MemorySettings{}).serialCheckConstant, sim::kDefaultSerialCheckConstant);
 }
 
-class InstrumentDataTest : public ::testing::Test {
+class InstrumentDataTest : public SimLinkTest {
 protected:
     void start(sim::FaultOptions faults = {}, std::string_view key = "QT213") {
-        sim::Scenario scenario = sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json");
-        scenario.replyDelayMs = 2;
-        simulator = std::make_unique<sim::Simulator>(std::move(scenario), faults);
-        port = std::make_unique<SimPort>(*simulator, clock);
-        link = std::make_unique<Link>(*port, clock, progress, prompter);
-        link->setPortSettings("/dev/pts/sim", 115200);
-        selection.SelectModel(key);
+        SimLinkTest::start(ShippedScenario("qt213_house.json"), faults, key);
     }
-    VirtualClock clock;
-    RecordingProgress progress{clock};
-    RecordingPrompter prompter;
-    core::MemorySettings settings;
-    ModelSelection selection{settings};
-    std::unique_ptr<sim::Simulator> simulator;
-    std::unique_ptr<SimPort> port;
-    std::unique_ptr<Link> link;
 };
 
 TEST_F(InstrumentDataTest, WrittenDataIsReadBack) {
@@ -112,9 +91,7 @@ TEST_F(InstrumentDataTest, SerialNumberWithAWrongCheckConstantIsRefused) {
     write.userText = "never written";
     EXPECT_EQ(SendInstrumentData(*link, selection, write, 0x1234), DataStatus::Failed);
     EXPECT_EQ(prompter.infos, (std::vector<std::string>{"Error: #6", Failure("msgSendError_35")}));
-    std::size_t userWrites = 0;
-    for (const std::string& c : simulator->commands()) userWrites += c == "MWU" ? 1U : 0U;
-    EXPECT_EQ(userWrites, 0U) << "the send stops at the first refused write";
+    EXPECT_EQ(received("MWU"), 0U) << "the send stops at the first refused write";
 }
 
 TEST_F(InstrumentDataTest, SilentWriteAndOlderModels) {

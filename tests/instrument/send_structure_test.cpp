@@ -6,15 +6,11 @@
 #include <unistd.h>
 
 #include "core/item_kind.h"
-#include "core/settings.h"
 #include "instrument/crc16.h"
 #include "instrument/download.h"
 #include "instrument/send_numbers.h"
 #include "instrument/send_structure.h"
-#include "link_fixture.h"
-#include "sim/scenario.h"
-#include "sim/simulator.h"
-#include "sim_port.h"
+#include "sim_link_fixture.h"
 
 namespace kor::instrument::testing {
 namespace {
@@ -50,8 +46,6 @@ core::Project FourLevels() {
     Add(*object, "Erder", kind::Electrode);
     return project;
 }
-
-sim::Scenario Shipped(const std::string& name) { return sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim" / name); }
 
 TEST(SendNumbers, NumberingSkipsMeasurementsAndFollowsTheLevels) {
     const core::Project project = NumberingExample();
@@ -131,20 +125,13 @@ TEST(SendNumbers, FourLevelLineEndsWithFieldMarkerAndChecksum) {
     EXPECT_EQ(LevelNumberedLine({1, 0, 0, 0}, 1, WireName("A;B\rC"), false), "MAS;1;0;0;1;A,B C");
 }
 
-class SendTest : public ::testing::Test {
+class SendTest : public SimLinkTest {
 protected:
-    void start(sim::Scenario scenario, sim::FaultOptions faults = {}, std::string_view key = "QT213") {
-        scenario.replyDelayMs = 2;
-        simulator = std::make_unique<sim::Simulator>(std::move(scenario), faults);
-        port = std::make_unique<SimPort>(*simulator, clock);
-        link = std::make_unique<Link>(*port, clock, progress, prompter);
-        link->setPortSettings("/dev/pts/sim", 115200);
-        selection.SelectModel(key);
-        context.resultsFolder = folder;
-    }
     SendOutcome send(const core::Project& project) { return SendStructureToInstrument(*link, selection, project); }
-    DownloadOutcome download() { return DownloadFromInstrument(*link, selection, context); }
-
+    DownloadOutcome download() {
+        context.resultsFolder = folder;
+        return DownloadFromInstrument(*link, selection, context);
+    }
     std::vector<std::string> commandsStartingWith(std::string_view prefix) const {
         std::vector<std::string> out;
         for (const std::string& c : simulator->commands()) {
@@ -152,24 +139,11 @@ protected:
         }
         return out;
     }
-    bool received(std::string_view command) const {
-        const auto& c = simulator->commands();
-        return std::find(c.begin(), c.end(), command) != c.end();
-    }
-
     void TearDown() override { fs::remove_all(folder); }
 
     const fs::path folder = fs::temp_directory_path() / ("kor-send-" + std::to_string(::getpid()) + "-" +
                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    VirtualClock clock;
-    RecordingProgress progress{clock};
-    RecordingPrompter prompter;
-    core::MemorySettings settings;
-    ModelSelection selection{settings};
     DownloadContext context;
-    std::unique_ptr<sim::Simulator> simulator;
-    std::unique_ptr<SimPort> port;
-    std::unique_ptr<Link> link;
 };
 
 // The items other than measurements as "level name kind" lines, in tree order.
@@ -182,7 +156,7 @@ std::vector<std::string> Outline(const core::Project& project) {
 }
 
 TEST_F(SendTest, LevelNumberedSendComesBackThroughADownload) {
-    sim::Scenario scenario = Shipped("qt213_house.json");
+    sim::Scenario scenario = ShippedScenario("qt213_house.json");
     scenario.measureSentItems = true;
     start(scenario);
     prompter.answers = {core::Answer::Yes};
@@ -196,7 +170,7 @@ TEST_F(SendTest, LevelNumberedSendComesBackThroughADownload) {
     EXPECT_TRUE(outcome.deleted);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgSuccesExec_35")});
     EXPECT_EQ(prompter.questions, std::vector<std::string>{Failure("msgSendStructure_35")});
-    EXPECT_TRUE(received("MCM"));
+    EXPECT_TRUE(received("MCM") > 0);
     const auto items = commandsStartingWith("MAS;");
     ASSERT_EQ(items.size(), 5U);
     EXPECT_TRUE(items[3].starts_with("MAS;1;1;1;1;5;F3 Steckdosen;00;!")) << items[3];
@@ -214,7 +188,7 @@ TEST_F(SendTest, LevelNumberedSendComesBackThroughADownload) {
 }
 
 TEST_F(SendTest, IdentifierBasedSendComesBackThroughADownload) {
-    start(Shipped("qt204_flat.json"), {}, "QT204");
+    start(ShippedScenario("qt204_flat.json"), {}, "QT204");
     prompter.answers = {core::Answer::Yes};
     core::Project project = FourLevels();
     const std::vector<std::string> before = Outline(project);
@@ -222,7 +196,7 @@ TEST_F(SendTest, IdentifierBasedSendComesBackThroughADownload) {
     const SendOutcome outcome = send(project);
     ASSERT_EQ(outcome.status, SendStatus::Sent);
     EXPECT_EQ(prompter.questions, std::vector<std::string>{Failure("msgDeleteStructure_70")});
-    EXPECT_TRUE(received("MCM"));
+    EXPECT_TRUE(received("MCM") > 0);
     EXPECT_EQ(commandsStartingWith("MAS").size(), 5U);
     EXPECT_TRUE(commandsStartingWith("MFM").empty());
 
@@ -233,11 +207,11 @@ TEST_F(SendTest, IdentifierBasedSendComesBackThroughADownload) {
 }
 
 TEST_F(SendTest, NoToTheDeletionQuestionAddsToTheStoredStructure) {
-    start(Shipped("qt204_flat.json"), {}, "QT204");
+    start(ShippedScenario("qt204_flat.json"), {}, "QT204");
     prompter.answers = {core::Answer::No};
     const SendOutcome outcome = send(FourLevels());
     EXPECT_EQ(outcome.status, SendStatus::Sent);
-    EXPECT_FALSE(received("MCM"));
+    EXPECT_FALSE(received("MCM") > 0);
     EXPECT_FALSE(outcome.deleted);
 
     const DownloadOutcome back = download();
@@ -248,7 +222,7 @@ TEST_F(SendTest, NoToTheDeletionQuestionAddsToTheStoredStructure) {
 }
 
 TEST_F(SendTest, CancelToTheDeletionQuestionSendsNothing) {
-    start(Shipped("qt204_flat.json"), {}, "QT204");
+    start(ShippedScenario("qt204_flat.json"), {}, "QT204");
     prompter.answers = {core::Answer::Cancel};
     EXPECT_EQ(send(FourLevels()).status, SendStatus::NotSent);
     EXPECT_TRUE(commandsStartingWith("MAS").empty());
@@ -256,11 +230,11 @@ TEST_F(SendTest, CancelToTheDeletionQuestionSendsNothing) {
 }
 
 TEST_F(SendTest, TooDeepStructureIsRefusedBeforeTheInstrumentDeletesAnything) {
-    start(Shipped("kor_3level.json"));
+    start(ShippedScenario("kor_3level.json"));
     const SendOutcome outcome = send(FourLevels());
     EXPECT_EQ(outcome.status, SendStatus::NotSent);
     EXPECT_TRUE(prompter.questions.empty());
-    EXPECT_FALSE(received("MCM"));
+    EXPECT_FALSE(received("MCM") > 0);
     EXPECT_TRUE(commandsStartingWith("MAS").empty());
     ASSERT_EQ(prompter.infos.size(), 2U);
     EXPECT_EQ(prompter.infos[0], "\rStructure includes more than three levels !    It can not be sent to the instrument !\r");
@@ -270,14 +244,14 @@ TEST_F(SendTest, TooDeepStructureIsRefusedBeforeTheInstrumentDeletesAnything) {
 TEST_F(SendTest, MemoryFullOnTheThirdItemStopsTheSend) {
     sim::FaultOptions faults;
     faults.memoryFullAfter = 2;
-    start(Shipped("qt213_house.json"), faults);
+    start(ShippedScenario("qt213_house.json"), faults);
     prompter.answers = {core::Answer::Yes};
     const SendOutcome outcome = send(FourLevels());
     EXPECT_EQ(outcome.status, SendStatus::Incomplete);
     EXPECT_TRUE(outcome.memoryFull);
     EXPECT_EQ(outcome.accepted, 2);
     EXPECT_EQ(commandsStartingWith("MAS;").size(), 3U);
-    EXPECT_TRUE(received("-"));
+    EXPECT_TRUE(received("-") > 0);
     EXPECT_EQ(prompter.infos, (std::vector<std::string>{Failure("msgMemoryFull_35"), Failure("msgStrucNotSendSucces")}));
     EXPECT_FALSE(progress.cancelled()) << "the conversation's end clears the flag";
 }
@@ -285,7 +259,7 @@ TEST_F(SendTest, MemoryFullOnTheThirdItemStopsTheSend) {
 TEST_F(SendTest, ItemsRefusedSixTimesAreNotSentAndTheRestGoesOn) {
     sim::FaultOptions faults;
     faults.uploadErrorRate = 1.0;
-    start(Shipped("qt213_house.json"), faults);
+    start(ShippedScenario("qt213_house.json"), faults);
     prompter.answers = {core::Answer::Yes};
     const SendOutcome outcome = send(NumberingExample());
     EXPECT_EQ(outcome.status, SendStatus::Incomplete);
@@ -295,7 +269,7 @@ TEST_F(SendTest, ItemsRefusedSixTimesAreNotSentAndTheRestGoesOn) {
 }
 
 TEST_F(SendTest, CancelSendsTheAbortAndOnlyTheNotSentMessage) {
-    start(Shipped("qt213_house.json"));
+    start(ShippedScenario("qt213_house.json"));
     prompter.answers = {core::Answer::Yes};
     core::Project project;
     core::StructNode* object = Add(project.tree.top(), "Halle", kind::Object);
@@ -307,30 +281,30 @@ TEST_F(SendTest, CancelSendsTheAbortAndOnlyTheNotSentMessage) {
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_GT(outcome.accepted, 0);
     EXPECT_LT(outcome.accepted, 181);
-    EXPECT_TRUE(received("-"));
+    EXPECT_TRUE(received("-") > 0);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgStrucNotSendSucces")});
 }
 
 TEST_F(SendTest, SilentInstrumentAndOtherModelsAreNotConnected) {
     sim::FaultOptions faults;
     faults.silent = true;
-    start(Shipped("qt213_house.json"), faults);
+    start(ShippedScenario("qt213_house.json"), faults);
     EXPECT_EQ(send(FourLevels()).status, SendStatus::NotConnected);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgConnectError_35")});
 
     prompter.infos.clear();
-    start(Shipped("qt204_flat.json"), {}, "QT213");
+    start(ShippedScenario("qt204_flat.json"), {}, "QT213");
     EXPECT_EQ(send(FourLevels()).status, SendStatus::NotConnected);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgConnectError_35")});
 
     prompter.infos.clear();
-    start(Shipped("qt213_house.json"), {}, "QT214");
+    start(ShippedScenario("qt213_house.json"), {}, "QT214");
     EXPECT_EQ(send(FourLevels()).status, SendStatus::NotConnected);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgConnectError_35")}) << "group 1";
     EXPECT_TRUE(simulator->commands().empty());
 
     prompter.infos.clear();
-    start(Shipped("qt213_house.json"), {}, "QT216");
+    start(ShippedScenario("qt213_house.json"), {}, "QT216");
     EXPECT_EQ(send(FourLevels()).status, SendStatus::NotSent) << "takes no structure";
     EXPECT_TRUE(prompter.infos.empty());
     EXPECT_TRUE(simulator->commands().empty());
