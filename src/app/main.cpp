@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/common/product.h"
+#include "app/instrument/instrument_data_dialog.h"
 #include "app/main/main_form.h"
 #include "app/main/wait_window.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(3000, &startUp, &QWidget::hide);
 
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1 && !args.at(1).isEmpty() && !isSwitch(args.at(1))) window.openProject(args.at(1));
+    // The service-mode words switch the instrument-data dialog; they are no file names.
+    if (args.size() > 1 && !args.at(1).isEmpty() && !isSwitch(args.at(1)) &&
+        !kor::app::isServiceModeArgument(window, args.at(1)))
+        window.openProject(args.at(1));
     return QApplication::exec();
 }

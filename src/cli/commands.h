@@ -22,6 +22,10 @@ int runReport(const Args& args);
 int runStructure(const Args& args);
 int runUnpack(const Args& args);
 int runImport(const Args& args);
+int runSend(const Args& args);
+int runInstrumentData(const Args& args);
+int runSetClock(const Args& args);
+int runUserText(const Args& args);
 int runPvModules(const Args& args);
 
 }  // namespace kor::cli

@@ -32,6 +32,10 @@ constexpr Command kCommands[] = {
     {"structure", kor::cli::runStructure, "cliStructureSummary_90"},
     {"unpack", kor::cli::runUnpack, "cliUnpackSummary_90"},
     {"import", kor::cli::runImport, "cliImportSummary_90"},
+    {"send", kor::cli::runSend, "cliSendSummary_90"},
+    {"instrument-data", kor::cli::runInstrumentData, "cliInstrumentDataSummary_90"},
+    {"set-clock", kor::cli::runSetClock, "cliSetClockSummary_90"},
+    {"user-text", kor::cli::runUserText, "cliUserTextSummary_90"},
     {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
 };
 

@@ -139,4 +139,49 @@ std::optional<TPV_Modul> ModuleFromInstrumentRecord(std::string_view record) {
     return module;
 }
 
+namespace {
+
+// The field the instrument expects in the third place of a module line.
+constexpr std::string_view kModuleLineConstant = "12";
+
+std::string LineValue(std::string_view value) {
+    std::string out(value);
+    for (char& c : out) {
+        if (c == ';') c = ',';
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ModuleCurrentText(std::string_view value10) {
+    std::string text(value10);
+    for (char& c : text) {
+        if (c == ',') c = '.';
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return text;
+    char buffer[64];
+    const auto [last, written] = std::to_chars(buffer, buffer + sizeof buffer, value / 1000.0, std::chars_format::fixed, 6);
+    if (written != std::errc()) return text;
+    return std::string(buffer, last);
+}
+
+std::string InstrumentModuleLine(const TPV_Modul& module) {
+    std::string line = "M;";
+    const auto add = [&](std::string_view value) {
+        line += LineValue(value);
+        line += ';';
+    };
+    add(module.value(1));
+    add(module.value(4));
+    add(kModuleLineConstant);
+    for (const size_t n : {9, 5, 6, 8, 7}) add(module.value(n));
+    add(ModuleCurrentText(module.value(10)));
+    for (const size_t n : {11, 12, 13}) add(module.value(n));
+    return line;
+}
+
 }  // namespace kor::pv

@@ -22,6 +22,7 @@ struct TPV_Modul {
 
     const std::string& name() const { return Values[0]; }
     const std::string& value(size_t n) const { return Values[n - 1]; }
+    std::string& value(size_t n) { return Values[n - 1]; }
     bool operator==(const TPV_Modul&) const = default;
 };
 
@@ -45,5 +46,14 @@ std::optional<TPV_Modul> ModuleFromRow(const ModuleRow& row);
 // value 11 ";" value 12 ";" value 13 ... ";!". nullopt when the first field is not exactly "M".
 // The record text becomes the module's transfer text.
 std::optional<TPV_Modul> ModuleFromInstrumentRecord(std::string_view record);
+
+// The line that writes the module into the instrument: "M;" then values 1, 4, the constant 12,
+// 9, 5, 6, 8, 7, value 10 / 1000 with six decimals, 11, 12 and 13, each closed by ";". A ";" or a
+// control character in a value would break the line: they are sent as "," and blank.
+std::string InstrumentModuleLine(const TPV_Modul& module);
+
+// Value 10 as the instrument takes it: divided by 1000, fixed with six decimals and a decimal
+// point ("210" -> "0.210000"); a text that is no number is passed on unchanged.
+std::string ModuleCurrentText(std::string_view value10);
 
 }  // namespace kor::pv

@@ -46,6 +46,13 @@ struct FaultOptions {
     // After this many records have been sent the instrument answers nothing more and reports
     // disconnected(). Negative: never.
     int disconnectAfterRecords = -1;
+
+    // Probability that a structure item, module or instrument-data write the host sends is answered
+    // with an error status ("SER5") instead of being stored.
+    double uploadErrorRate = 0.0;
+    // After this many structure items (or PV modules) the memory is full: every further one is
+    // answered "SER99". Negative: never.
+    int memoryFullAfter = -1;
 };
 
 }  // namespace kor::sim

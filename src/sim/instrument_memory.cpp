@@ -64,8 +64,16 @@ std::string hexText(unsigned value) {
     return buffer;
 }
 
-InstrumentMemory::InstrumentMemory(const Scenario& scenario) : scenario_(scenario) {
-    const auto& id = scenario.identity;
+InstrumentMemory::InstrumentMemory(const Scenario& scenario) : scenario_(scenario) { reload(); }
+
+void InstrumentMemory::reload() {
+    identification_.clear();
+    records_.clear();
+    names_.clear();
+    structureItems_.clear();
+    measurementBlocks_.clear();
+    autoSequences_ = 0;
+    const auto& id = scenario_.identity;
     const std::array<std::string, 12> fields = {
         wireText(id.protocolCode),    wireText(id.instrumentName),        wireText(id.modelName),
         wireText(id.firmwareVersion), wireText(id.hardwareVersion),       wireText(id.item06),
@@ -74,7 +82,7 @@ InstrumentMemory::InstrumentMemory(const Scenario& scenario) : scenario_(scenari
     };
     for (std::size_t i = 0; i < fields.size(); ++i)
         identification_.push_back(padded(static_cast<int>(i) + 1, 2) + "." + fields[i]);
-    walk(scenario.structure, Place{}, -1);
+    walk(scenario_.structure, Place{}, -1);
 }
 
 void InstrumentMemory::walk(const std::vector<ScenarioNode>& nodes, const Place& parent, int parentId) {
@@ -87,7 +95,7 @@ void InstrumentMemory::walk(const std::vector<ScenarioNode>& nodes, const Place&
             place.numbers[place.level - 1] = node.number != 0 ? node.number : static_cast<int>(i) + 1;
             place.wires[place.level - 1] = node.wire;
         }
-        const int nodeId = static_cast<int>(structureItems_.size()) + 1;
+        const int nodeId = node.id != 0 ? node.id : static_cast<int>(structureItems_.size()) + 1;
         structureItems_.push_back({hexText(static_cast<unsigned>(nodeId)),
                                    parentId < 0 ? "FFFF" : hexText(static_cast<unsigned>(parentId)),
                                    previousId < 0 ? "FFFF" : hexText(static_cast<unsigned>(previousId)),

@@ -20,6 +20,8 @@ struct WireLine {
 class InstrumentMemory {
 public:
     explicit InstrumentMemory(const Scenario& scenario);
+    // Lays the lines out again after the scenario has changed (a structure, identity or module sent).
+    void reload();
 
     // Reply lines to "MWH": "01." ... "12.".
     const std::vector<std::string>& identification() const { return identification_; }

@@ -51,6 +51,9 @@ constexpr const char* kUsage =
     "  --ser2-rate P          probability that a record or name request is answered \"SER2\"\n"
     "  --silent               never answer\n"
     "  --disconnect-after K   hang up after K records\n"
+    "  --upload-error-rate P  probability that a sent structure item, module or write is refused (\"SER5\")\n"
+    "  --memory-full-after N  answer \"SER99\" to every structure item or module after the first N\n"
+    "  --measure-sent         give every structure item the host sends one measurement\n"
     "  --verbose              log every command received on stderr\n"
     "The pseudo-terminal's path is printed on standard output as the first line.\n";
 
@@ -61,6 +64,7 @@ struct Options {
     std::string link;
     bool once = false;
     bool verbose = false;
+    bool measureSent = false;
     kor::sim::FaultOptions faults;
 };
 
@@ -163,6 +167,12 @@ Options parseOptions(int argc, char** argv) {
             o.faults.silent = true;
         } else if (arg == "--disconnect-after") {
             o.faults.disconnectAfterRecords = static_cast<int>(parseWhole(arg, value(), 0, 1000000));
+        } else if (arg == "--upload-error-rate") {
+            o.faults.uploadErrorRate = parseNumber(arg, value(), 0, 1);
+        } else if (arg == "--memory-full-after") {
+            o.faults.memoryFullAfter = static_cast<int>(parseWhole(arg, value(), 0, 1000000));
+        } else if (arg == "--measure-sent") {
+            o.measureSent = true;
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
@@ -245,6 +255,7 @@ int serve(const Options& options) {
     auto scenario = kor::sim::loadScenario(options.scenario);
     if (options.baud) scenario.baud = *options.baud;
     if (options.replyDelayMs) scenario.replyDelayMs = *options.replyDelayMs;
+    if (options.measureSent) scenario.measureSentItems = true;
     kor::sim::Simulator simulator(std::move(scenario), options.faults);
 
     PseudoTerminal pty;

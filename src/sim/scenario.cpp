@@ -171,6 +171,8 @@ Scenario parseScenario(const std::string& jsonText) {
             s.structure.push_back(readNode((*it)[k], "structure[" + std::to_string(k) + "]", 1));
         }
     }
+    s.measureSentItems = flag(root, "measureSentItems", "top level", false);
+    s.pvModules = texts(root, "pvModules", "top level");
     if (s.protocolGroup == 3 && depthOf(s.structure) > s.structureDepth()) {
         fail("structure", "deeper than the instrument's " + std::to_string(s.structureDepth()) + " levels");
     }

@@ -25,6 +25,7 @@ struct ScenarioNode {
     int number = 0;    // number on its level; 0: position among its siblings (from 1)
     std::vector<ScenarioNode> children;
     std::vector<ScenarioMeasurement> measurements;
+    int id = 0;  // group-2 identifier; 0: its place in the depth-first walk (from 1)
 };
 
 // The identification record "01." ... "12." (Windows-1252 on the wire, UTF-8 here).
@@ -52,6 +53,11 @@ struct Scenario {
     int recordVersion = 1;      // default record version; above 1 a "V;n" line is sent (group 3)
     ScenarioIdentity identity;
     std::vector<ScenarioNode> structure;
+    // PV module records as "MM1;k" answers them, without checksum ("M;name;...").
+    std::vector<std::string> pvModules;
+    // Every structure item the host sends gets one measurement, as if it had been tested on site,
+    // so that a download after a send has something to read (group 3 reads nothing without one).
+    bool measureSentItems = false;
 
     // Four levels when the identity's "12." field says "4", otherwise three.
     int structureDepth() const { return identity.structureDepth == "4" ? 4 : 3; }

@@ -8,6 +8,7 @@
 #include "sim/fault_injector.h"
 #include "sim/instrument_memory.h"
 #include "sim/output_queue.h"
+#include "sim/uploads.h"
 
 namespace kor::sim {
 namespace {
@@ -65,6 +66,7 @@ public:
           memory_(scenario_),
           faults_(std::move(faults)),
           output_(scenario_.baud),
+          uploads_(scenario_, faults_.options()),
           disconnected_(faults_.options().disconnectAfterRecords == 0) {}
 
     void receive(std::string_view bytes, double nowMs) {
@@ -72,9 +74,23 @@ public:
         if ((!lineBuffer_.empty() || lineOverflow_) && nowMs - lastByteAtMs_ > kStaleCommandMs) {
             lineBuffer_.clear();
             lineOverflow_ = false;
+            uploads_.abandon();
         }
         lastByteAtMs_ = nowMs;
         for (const char c : bytes) {
+            if (uploads_.takesBytes()) {
+                // The binary payload of a write request: its bytes are data, CR included.
+                if (auto answer = uploads_.byte(c)) replyStored(std::move(*answer), nowMs);
+                continue;
+            }
+            if (c == '\r' && uploads_.takesLines()) {
+                // Arguments are taken as they come: an empty or blank name is a name.
+                std::string argument = std::exchange(lineBuffer_, std::string());
+                std::erase_if(argument, [](char b) { return b == '\n' || b == '\0'; });
+                commands_.push_back(argument);
+                replyStored(uploads_.argument(argument), nowMs);
+                continue;
+            }
             if (c == '\r') {
                 std::string line = lineOverflow_ ? std::string(kMaxCommandLength + 1, '?') : trimmed(lineBuffer_);
                 lineBuffer_.clear();
@@ -118,6 +134,12 @@ private:
     }
 
     void handleCommand(const std::string& line, double nowMs) {
+        if (auto answer = uploads_.command(line)) {
+            replyStored(std::move(*answer), nowMs);
+            return;
+        }
+        // What the host wrote is read back from here on.
+        if (uploads_.takeChanged()) memory_.reload();
         const bool group3 = scenario_.protocolGroup == 3;
         if (line == "MRD") {
             reply(plain({kOk}), nowMs);
@@ -292,10 +314,19 @@ private:
         }
     }
 
+    // The answer to something the host wrote; nothing while silent or gone.
+    void replyStored(std::vector<WireLine> answer, double nowMs) {
+        if (answer.empty() || faults_.options().silent || disconnected_) return;
+        std::vector<OutLine> lines;
+        for (auto& l : answer) lines.push_back({std::move(l.body), l.checksummed, false});
+        reply(std::move(lines), nowMs);
+    }
+
     Scenario scenario_;
     InstrumentMemory memory_;
     FaultInjector faults_;
     OutputQueue output_;
+    Uploads uploads_;
     std::string lineBuffer_;
     bool lineOverflow_ = false;
     double lastByteAtMs_ = 0.0;

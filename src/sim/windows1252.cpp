@@ -72,4 +72,25 @@ std::string utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
+std::string windows1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        char32_t cp = byte;
+        if (byte >= 0x80 && byte < 0xA0) cp = kHighControls[byte - 0x80U] != 0 ? kHighControls[byte - 0x80U] : U'?';
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0U | (cp >> 6));
+            out += static_cast<char>(0x80U | (cp & 0x3FU));
+        } else {
+            out += static_cast<char>(0xE0U | (cp >> 12));
+            out += static_cast<char>(0x80U | ((cp >> 6) & 0x3FU));
+            out += static_cast<char>(0x80U | (cp & 0x3FU));
+        }
+    }
+    return out;
+}
+
 }  // namespace kor::sim

@@ -34,41 +34,11 @@
 #include "platform/serial_port.h"
 
 using kor::app::TfrmChildForm;
+using kor::testing::SimulatedInstrument;
 using kor::app::TfrmMainForm;
 using kor::core::Answer;
 
 namespace {
-
-// The simulated instrument: one conversation on a pseudo-terminal, then it ends.
-class SimulatedInstrument {
-public:
-    explicit SimulatedInstrument(const QString& scenario) {
-        process_.setProgram(QStringLiteral(KOR_BIN_DIR "/kor-sim"));
-        process_.setArguments({QStringLiteral("--scenario"), QStringLiteral(KOR_SOURCE_DIR "/data/sim/") + scenario,
-                               QStringLiteral("--once")});
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start();
-        if (!process_.waitForStarted(10000)) return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-        }
-        path_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~SimulatedInstrument() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
-    }
-    SimulatedInstrument(const SimulatedInstrument&) = delete;
-    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
-
-    // The pseudo-terminal the program opens; empty when kor-sim did not start.
-    QString path() const { return path_; }
-
-private:
-    QProcess process_;
-    QString path_;
-};
 
 int countKinds(const kor::core::Project& project, int32_t first, int32_t second) {
     int n = 0;

@@ -3,6 +3,8 @@
 // every Qt Test executable of the instrument part needs.
 
 #include <QApplication>
+#include <QProcess>
+#include <QStringList>
 #include <QStandardPaths>
 #include <memory>
 #include <string>
@@ -40,6 +42,38 @@ public:
 
 private:
     bool open_ = false;
+};
+
+// The built kor-sim serving a shipped scenario on a pseudo-terminal: by default one conversation
+// (--once), then it ends; other options keep it on until the test ends.
+class SimulatedInstrument {
+public:
+    explicit SimulatedInstrument(const QString& scenario, const QStringList& options = {QStringLiteral("--once")}) {
+        process_.setProgram(QStringLiteral(KOR_BIN_DIR "/kor-sim"));
+        process_.setArguments(QStringList{QStringLiteral("--scenario"), QStringLiteral(KOR_SOURCE_DIR "/data/sim/") + scenario} +
+                              options);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        if (!process_.waitForStarted(10000)) return;
+        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+        }
+        path_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~SimulatedInstrument() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+
+    // The pseudo-terminal the program opens; empty when kor-sim did not start.
+    QString path() const { return path_; }
+
+private:
+    QProcess process_;
+    QString path_;
 };
 
 // The German catalogue, as the program starts with it.

@@ -7,6 +7,7 @@
 #include "app/common/data_paths.h"
 #include "app/common/prompter.h"
 #include "app/instrument/instrument_session.h"
+#include "app/instrument/port_in_use.h"
 #include "app/instrument/transfer_window.h"
 #include "app/main/converted_project.h"
 #include "app/main/main_form.h"
@@ -18,18 +19,6 @@ namespace kor::app {
 namespace {
 
 using kor::instrument::DownloadStatus;
-
-// The download and send commands stay disabled while the port belongs to a transfer.
-class PortInUse {
-public:
-    explicit PortInUse(TfrmMainForm& main) : main_(main) { main_.setPortOpen(true); }
-    ~PortInUse() { main_.setPortOpen(false); }
-    PortInUse(const PortInUse&) = delete;
-    PortInUse& operator=(const PortInUse&) = delete;
-
-private:
-    TfrmMainForm& main_;
-};
 
 QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());

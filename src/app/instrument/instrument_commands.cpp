@@ -4,6 +4,7 @@
 #include "app/instrument/com_port_dialog.h"
 #include "app/instrument/download_runner.h"
 #include "app/instrument/instrument_session.h"
+#include "app/instrument/send_runner.h"
 #include "app/main/main_form.h"
 #include "platform/serial_port.h"
 
@@ -11,6 +12,10 @@ namespace kor::app {
 
 void runDownloadCommand(TfrmMainForm& main) {
     runDownload(main);
+}
+
+void runSendCommand(TfrmMainForm& main) {
+    runSendStructure(main);
 }
 
 void runPortCommand(TfrmMainForm& main) {

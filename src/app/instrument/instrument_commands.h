@@ -7,6 +7,8 @@ class TfrmMainForm;
 
 // Instrument > Download and the Download button.
 void runDownloadCommand(TfrmMainForm& main);
+// Instrument > Send Structure and the Send button.
+void runSendCommand(TfrmMainForm& main);
 // Config > COM Port: the port dialog; on OK it stores its choice and the commands are refreshed.
 void runPortCommand(TfrmMainForm& main);
 

@@ -22,6 +22,7 @@
 #include "app/common/product.h"
 #include "app/common/prompter.h"
 #include "app/instrument/instrument_commands.h"
+#include "app/instrument/instrument_data_dialog.h"
 #include "app/main/converted_project.h"
 #include "app/main/import_commands.h"
 #include "app/main/language_dialog.h"
@@ -757,6 +758,8 @@ void TfrmMainForm::run(Cmd id) {
             break;
         case Cmd::ConfigLanguage: onLanguage(); break;
         case Cmd::InstrDwnLoad: runDownloadCommand(*this); break;
+        case Cmd::InstrSendStr: runSendCommand(*this); break;
+        case Cmd::InstrData: runInstrumentDataCommand(*this); break;
         case Cmd::ConfigPort: runPortCommand(*this); break;
         case Cmd::WinCascade: mdi_->cascadeSubWindows(); break;
         case Cmd::WinHoriz:
@@ -808,8 +811,6 @@ void TfrmMainForm::run(Cmd id) {
         // Functions carried out by parts that this build does not contain yet.
         case Cmd::FilePROCreate:
         case Cmd::FilePROPreview:
-        case Cmd::InstrSendStr:
-        case Cmd::InstrData:
         case Cmd::ConfigOptions: notAvailable(); break;
     }
 }

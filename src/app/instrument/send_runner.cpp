@@ -1,0 +1,28 @@
+#include "app/instrument/send_runner.h"
+
+#include "app/instrument/instrument_session.h"
+#include "app/instrument/port_in_use.h"
+#include "app/instrument/transfer_window.h"
+#include "app/main/main_form.h"
+#include "app/project/child_form.h"
+
+namespace kor::app {
+
+kor::instrument::SendOutcome runSendStructure(TfrmMainForm& main) {
+    kor::instrument::SendOutcome outcome;
+    TfrmChildForm* form = main.activeProject();
+    if (form == nullptr) return outcome;
+    InstrumentSession& session = InstrumentSession::of(main);
+    main.refreshCommands();
+    {
+        PortInUse busy(main);
+        session.prepareConversation();
+        outcome = kor::instrument::SendStructureToInstrument(session.link(), session.selection(), form->project());
+        session.progressWindow().hide();
+        session.progressWindow().clearCancel();
+        session.progressWindow().setBusy(false);
+    }
+    return outcome;
+}
+
+}  // namespace kor::app

@@ -1,0 +1,79 @@
+#pragma once
+// What the kor-cli commands that talk to an instrument share: the --port / --baud / --model
+// options, a one-line progress display, and the link to the instrument with its model selection.
+
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli_prompter.h"
+#include "commands.h"
+#include "core/settings.h"
+#include "instrument/clock.h"
+#include "instrument/link.h"
+#include "instrument/models.h"
+#include "instrument/port_settings.h"
+#include "instrument/progress.h"
+#include "platform/serial_port.h"
+
+namespace kor::cli {
+
+// No instrument, the wrong one, or a transfer that produced nothing.
+inline constexpr int kExitInstrument = 3;
+
+// A one-line progress display on stderr: the current text and the gauge, redrawn when they
+// change. When stderr is no terminal (a log file), each text is written once on its own line.
+class TextProgress final : public instrument::SilentProgress {
+public:
+    explicit TextProgress(bool quiet);
+    ~TextProgress() override { hide(); }
+
+    void show(std::string_view key) override;
+    void hide() override;
+    void gauge(int percent) override;
+
+private:
+    void draw() const;
+    bool quiet_;
+    bool terminal_;
+    bool shown_ = false;
+    int percent_ = 0;
+    std::string text_;
+};
+
+struct LinkOptions {
+    std::string port;
+    int baud = instrument::kBaudRates[instrument::kDefaultBaudIndex];
+    std::string model = "QT213";
+};
+
+// Takes "--port DEV", "--baud N" (one of the offered rates) or "--model KEY" at args[i] (moving i
+// past its value). Returns false when args[i] is none of them or its value is wrong; sets bad then.
+bool TakeLinkOption(const Args& args, std::size_t& i, LinkOptions& options, bool& bad);
+// A port is given and the model is known.
+bool LinkOptionsComplete(const LinkOptions& options);
+
+// The link to the instrument of the options, as the program sets it up.
+class CliLink {
+public:
+    CliLink(const LinkOptions& options, bool quiet, bool answerYes = false);
+
+    instrument::Link& link() { return link_; }
+    instrument::ModelSelection& selection() { return selection_; }
+
+private:
+    int argc_ = 1;
+    char name_[8] = "kor-cli";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication application_{argc_, argv_};
+    platform::SerialPort port_;
+    instrument::SystemClock clock_;
+    TextProgress progress_;
+    CliPrompter prompter_;
+    instrument::Link link_;
+    core::MemorySettings settings_;
+    instrument::ModelSelection selection_;
+};
+
+}  // namespace kor::cli

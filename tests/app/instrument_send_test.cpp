@@ -1,0 +1,172 @@
+// Send Structure and the instrument-data dialog end to end: the built kor-sim serves a QT 213 on
+// a pseudo-terminal, the program sends a structure made in a project window and downloads it
+// again, and the dialog reads and writes the instrument's data.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/common/prompter.h"
+#include "app/common/scripted_prompter.h"
+#include "app/instrument/download_runner.h"
+#include "app/instrument/instrument_data_dialog.h"
+#include "app/instrument/instrument_session.h"
+#include "app/instrument/transfer_window.h"
+#include "app/main/main_form.h"
+#include "app/project/child_form.h"
+#include "core/item_kind.h"
+#include "instrument_test_support.h"
+
+using kor::app::TfrmChildForm;
+using kor::testing::SimulatedInstrument;
+using kor::app::TfrmMainForm;
+using kor::core::Answer;
+namespace kind = kor::core::kind;
+
+namespace {
+
+bool selectKind(TfrmChildForm& form, int32_t k) {
+    kor::core::StructNode* found = nullptr;
+    form.project().tree.top().forEach([&](kor::core::StructNode& n) {
+        if (!found && n.data().Type == k) found = &n;
+    });
+    if (!found) return false;
+    form.selectNode(found);
+    return form.selectedKind() == k;
+}
+
+QStringList outline(const kor::core::Project& project) {
+    QStringList out;
+    for (const kor::core::StructNode* node : project.tree.itemsInTreeOrder()) {
+        if (kind::isMeasurement(node->data().Type)) continue;
+        out << QStringLiteral("%1 %2 %3").arg(node->level()).arg(QString::fromStdString(node->data().Name)).arg(node->data().Type);
+    }
+    return out;
+}
+
+}  // namespace
+
+class InstrumentSendTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sentStructureComesBackThroughADownload();
+    void instrumentDataDialogReadsAndWrites();
+
+private:
+    std::unique_ptr<TfrmMainForm> makeWindow(const QString& device);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
+    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
+};
+
+void InstrumentSendTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
+    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
+    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
+}
+
+void InstrumentSendTest::cleanup() {
+    prompterOverride_.reset();
+    prompter_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TfrmMainForm> InstrumentSendTest::makeWindow(const QString& device) {
+    auto w = std::make_unique<TfrmMainForm>();
+    w->resize(1200, 800);
+    w->show();
+    w->settings().setValue("COMDevice", device.toStdString());
+    w->settings().setInteger("BaudRate", 5);
+    return w;
+}
+
+void InstrumentSendTest::sentStructureComesBackThroughADownload() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {QStringLiteral("--measure-sent")});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = makeWindow(instrument.path());
+    QAction* send = w->action(QStringLiteral("tbnInstrSendStr"));
+    QVERIFY2(send && !send->isEnabled(), "no project window yet");
+
+    TfrmChildForm* form = w->newStructure();
+    QVERIFY(form);
+    QVERIFY(selectKind(*form, kind::Object));
+    w->action(QStringLiteral("tbnAddBlock"))->trigger();
+    QVERIFY(selectKind(*form, kind::Block));
+    w->action(QStringLiteral("tbnAddFuse"))->trigger();
+    w->action(QStringLiteral("tbnAddFuse"))->trigger();
+    const QStringList sent = outline(form->project());
+    QCOMPARE(sent.size(), 4);
+    const bool modifiedBefore = form->isModified();
+    QVERIFY(send->isEnabled());
+
+    // The progress window shows while the items go out; Send stays disabled meanwhile.
+    bool progressShown = false;
+    bool sendDisabled = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        progressShown = progressShown || kor::app::InstrumentSession::of(*w).progressWindow().isVisible();
+        sendDisabled = sendDisabled || (w->isPortOpen() && !send->isEnabled());
+    });
+    watch.start(0);
+    prompter_->answer(Answer::Yes);
+    send->trigger();
+    watch.stop();
+
+    QVERIFY(progressShown);
+    QVERIFY(sendDisabled);
+    QCOMPARE(prompter_->messages().size(), size_t(2));
+    QCOMPARE(prompter_->messages()[0].text, kor::text::Text("msgSendStructure_35"));
+    QCOMPARE(prompter_->messages()[1].text, kor::text::Text("msgSuccesExec_35"));
+    QCOMPARE(form->isModified(), modifiedBefore);
+    QVERIFY(send->isEnabled());
+    QVERIFY(!w->isPortOpen());
+
+    prompter_->clear();
+    TfrmChildForm* back = kor::app::runDownload(*w);
+    QVERIFY(back);
+    QCOMPARE(outline(back->project()), sent);
+}
+
+void InstrumentSendTest::instrumentDataDialogReadsAndWrites() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {QStringLiteral("--measure-sent")});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = makeWindow(instrument.path());
+    kor::app::TfrmInstrData dialog(*w, {});
+    QVERIFY(dialog.identityMemo()->toPlainText().startsWith(QStringLiteral("Name:      \nModel:     \n")));
+    QVERIFY(!dialog.incrementButton()->isVisibleTo(&dialog));
+    QVERIFY(!dialog.calibrationDateEdit()->isVisibleTo(&dialog));
+
+    QTest::mouseClick(dialog.receiveButton(), Qt::LeftButton);
+    QVERIFY2(prompter_->messages().empty(), prompter_->messages().empty() ? "" : prompter_->messages().front().text.c_str());
+    QVERIFY(dialog.identityMemo()->toPlainText().contains(QStringLiteral("Model:     QT 213")));
+    QCOMPARE(dialog.serialEdit()->text(), QStringLiteral("21319047"));
+    QCOMPARE(dialog.userMemo()->toPlainText(), QStringLiteral("Elektro Brandl GmbH\nLindenstraße 12\n80331 München"));
+
+    // The serial number takes digits only, and is not written outside the calibration mode.
+    QTest::keyClicks(dialog.serialEdit(), QStringLiteral("x"));
+    QCOMPARE(dialog.serialEdit()->text(), QStringLiteral("21319047"));
+
+    dialog.userMemo()->setPlainText(QStringLiteral("Elektro Huber\nAm Bach 2"));
+    QTest::mouseClick(dialog.sendButton(), Qt::LeftButton);
+    QVERIFY(prompter_->messages().empty());
+    QVERIFY(dialog.sendButton()->isEnabled());
+    QTest::mouseClick(dialog.receiveButton(), Qt::LeftButton);
+    QCOMPARE(dialog.userMemo()->toPlainText(), QStringLiteral("Elektro Huber\nAm Bach 2"));
+}
+
+KOR_INSTRUMENT_TEST_MAIN(InstrumentSendTest)
+
+#include "instrument_send_test.moc"
