@@ -68,14 +68,11 @@ TEST(SerialPort, BytesTravelBothWaysOverAPseudoTerminal) {
     EXPECT_FALSE(port.isOpen());
 }
 
-TEST(SerialDownload, WholeDownloadOverAPseudoTerminal) {
-    EnsureApplication();
-    const sim::Scenario scenario = sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json");
-    PtyInstrument instrument(scenario);
+// Downloads from the QT 213 behind instrument as the program does, over the real serial port.
+instrument::DownloadOutcome DownloadOverPty(PtyInstrument& instrument, QuietPrompter& prompter) {
     platform::SerialPort port;
     instrument::SystemClock clock;
     instrument::SilentProgress progress;
-    QuietPrompter prompter;
     instrument::Link link(port, clock, progress, prompter);
     link.setPortSettings(instrument.path(), 115200);
     core::MemorySettings settings;
@@ -83,9 +80,18 @@ TEST(SerialDownload, WholeDownloadOverAPseudoTerminal) {
     selection.SelectModel("QT213");
     instrument::DownloadContext context;
     context.resultsFolder = fs::temp_directory_path() / ("kor-pty-download-" + std::to_string(::getpid()));
-
-    const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
+    instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
     fs::remove_all(context.resultsFolder);
+    EXPECT_FALSE(port.isOpen());
+    return outcome;
+}
+
+TEST(SerialDownload, WholeDownloadOverAPseudoTerminal) {
+    EnsureApplication();
+    const sim::Scenario scenario = sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json");
+    PtyInstrument instrument(scenario);
+    QuietPrompter prompter;
+    const instrument::DownloadOutcome outcome = DownloadOverPty(instrument, prompter);
     ASSERT_EQ(outcome.status, instrument::DownloadStatus::Done) << (prompter.infos.empty() ? "" : prompter.infos[0]);
     EXPECT_TRUE(outcome.complete);
     EXPECT_TRUE(prompter.infos.empty());
@@ -107,7 +113,6 @@ TEST(SerialDownload, WholeDownloadOverAPseudoTerminal) {
     EXPECT_EQ(measurements, stored);
     ASSERT_TRUE(outcome.project);
     EXPECT_EQ(outcome.project->tree.top().child(0)->data().Name, "Einfamilienhaus Huber");
-    EXPECT_FALSE(port.isOpen());
 }
 
 // A slow instrument (0.3 s between lines) whose record 2 comes with a broken location line six
@@ -136,20 +141,8 @@ TEST(SerialDownload, SlowInstrumentWithABrokenLocationLineKeepsEveryOtherRecordI
     faults.corruptLine = sim::FaultOptions::Line::First;
     faults.corruptTimes = 6;
     PtyInstrument instrument(scenario, faults);
-    platform::SerialPort port;
-    instrument::SystemClock clock;
-    instrument::SilentProgress progress;
     QuietPrompter prompter;
-    instrument::Link link(port, clock, progress, prompter);
-    link.setPortSettings(instrument.path(), 115200);
-    core::MemorySettings settings;
-    instrument::ModelSelection selection(settings);
-    selection.SelectModel("QT213");
-    instrument::DownloadContext context;
-    context.resultsFolder = fs::temp_directory_path() / ("kor-pty-slow-" + std::to_string(::getpid()));
-
-    const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
-    fs::remove_all(context.resultsFolder);
+    const instrument::DownloadOutcome outcome = DownloadOverPty(instrument, prompter);
     ASSERT_EQ(outcome.status, instrument::DownloadStatus::Done);
     ASSERT_TRUE(outcome.project);
     EXPECT_EQ(outcome.corrupted, 1);

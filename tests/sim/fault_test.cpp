@@ -140,13 +140,18 @@ TEST(SimFaults, CorruptTimesSpoilsOnlyTheFirstRepliesAndGarbleHidesTheLineKind) 
     EXPECT_EQ(record.front().substr(0, 2), "P;");
 }
 
-TEST(SimFaults, LinePauseSpacesTheLinesOfOneReply) {
+// The house at 9600 baud without think time, so arrival times are whole byte times.
+Scenario houseAt9600() {
     auto scenario = test::shippedScenario("qt213_house.json");
     scenario.replyDelayMs = 0;
     scenario.baud = 9600;
+    return scenario;
+}
+
+TEST(SimFaults, LinePauseSpacesTheLinesOfOneReply) {
     FaultOptions faults;
     faults.linePauseMs = 300;
-    Simulator sim(std::move(scenario), faults);
+    Simulator sim(houseAt9600(), faults);
     sim.receive("MNU\r", 0.0);  // "24\r" then "SER0\r"
     const double byteMs = 10000.0 / 9600;
     EXPECT_EQ(sim.read(100, 3 * byteMs), "24\r");
@@ -173,14 +178,11 @@ TEST(SimFaults, RepeatRequestsAndDroppedLines) {
 }
 
 TEST(SimFaults, BusyLinesGoFirstAndDelayTheReply) {
-    auto scenario = test::shippedScenario("qt213_house.json");
-    scenario.replyDelayMs = 0;
-    scenario.baud = 9600;
     FaultOptions faults;
     faults.busyRate = 1.0;
     faults.busyLines = 3;
     faults.busyIntervalMs = 500;
-    Simulator sim(std::move(scenario), faults);
+    Simulator sim(houseAt9600(), faults);
     sim.receive("MRD\r", 0.0);
     // "%\r" is two bytes; the reply starts after the third interval.
     const double byteMs = 10000.0 / 9600;
