@@ -16,6 +16,7 @@
 #include "instrument/progress.h"
 #include "platform/serial_port.h"
 #include "pty_instrument.h"
+#include "sim/binary_scenario.h"
 #include "sim/scenario.h"
 
 namespace {
@@ -96,6 +97,69 @@ void BM_DownloadOverPty(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DownloadOverPty)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// 1 000 records of a dialect E installation tester at its 9 600 baud. Besides the bytes on the
+// wire the download waits where the conversation asks for it: 200 ms before the wake-up, 1 s
+// after it, 300 ms after the identification and 300 ms after the count.
+constexpr int kBaudE = 9600;
+constexpr int kRecordsE = 1000;
+constexpr double kPausesE = 0.2 + 1.0 + 0.3 + 0.3;
+
+sim::BinaryScenario ThousandRecordsE() {
+    sim::BinaryScenario scenario =
+        sim::loadBinaryScenario(fs::path(KOR_BENCH_SOURCE_DIR) / "data/sim/qt231_installation.json");
+    scenario.baud = kBaudE;
+    scenario.replyDelayMs = 0;
+    const std::vector<sim::BinaryRecordE> shipped = scenario.recordsE;
+    scenario.recordsE.clear();
+    for (int i = 0; i < kRecordsE; ++i) {
+        sim::BinaryRecordE record = shipped[static_cast<std::size_t>(i) % shipped.size()];
+        record.levels = {1 + i / 200, 1 + (i / 20) % 10, 1 + i % 20};
+        scenario.recordsE.push_back(record);
+    }
+    return scenario;
+}
+
+void BM_DialectEDownloadOverPty(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "download_bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const sim::BinaryScenario scenario = ThousandRecordsE();
+    for (auto _ : state) {
+        testing::BinaryPtyInstrument instrument(scenario);
+        platform::SerialPort port;
+        instrument::SystemClock clock;
+        instrument::SilentProgress progress;
+        NoPrompter prompter;
+        instrument::Link link(port, clock, progress, prompter);
+        link.setPortSettings(instrument.path(), kBaudE);
+        core::MemorySettings settings;
+        instrument::ModelSelection selection(settings);
+        selection.SelectModel("QT231B");
+        instrument::DownloadContext context;
+        context.resultsFolder = fs::temp_directory_path() / ("kor-download-bench-e-" + std::to_string(::getpid()));
+
+        const auto start = std::chrono::steady_clock::now();
+        const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fs::remove_all(context.resultsFolder);
+        if (outcome.status != instrument::DownloadStatus::Done || outcome.received != kRecordsE) {
+            state.SkipWithError("download incomplete");
+            break;
+        }
+        const double exchanged = static_cast<double>(instrument.bytesToHost() + instrument.bytesFromHost());
+        const double wire = exchanged * 10.0 / kBaudE;
+        state.SetIterationTime(wall);
+        state.counters["records"] = outcome.received;
+        state.counters["wall_s"] = wall;
+        state.counters["wire_s"] = wire;
+        state.counters["pauses_s"] = kPausesE;
+        state.counters["wall_per_wire_and_pauses"] = wall / (wire + kPausesE);
+    }
+}
+
+BENCHMARK(BM_DialectEDownloadOverPty)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
