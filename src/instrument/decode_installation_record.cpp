@@ -31,6 +31,8 @@ bool ContinuityFamily(int protocolCode) {
 }
 
 constexpr int kNoSub = -1;
+// Field 3 is the sub-function, 4 the verdict; the values start here.
+constexpr int kFirstValueField = 5;
 
 struct FunctionRow {
     uint8_t first;
@@ -294,7 +296,8 @@ constexpr ByteSub kByteSubs[] = {
     {62, "2"},  // loop resistance
 };
 
-// Enumeration fields read as "not set" when the instrument sends nothing for them.
+// Enumeration fields read as "not set" when the instrument sends nothing for them; values whose
+// line would show only a unit read as "no value" ("-").
 struct LayoutDefault {
     int code;
     int field;
@@ -302,7 +305,7 @@ struct LayoutDefault {
 };
 
 constexpr LayoutDefault kLayoutDefaults[] = {
-    {101, 4, "6"}, {101, 5, "0"}, {101, 6, "0"}, {101, 7, "0"},
+    {101, 4, "6"}, {101, 5, "0"}, {101, 6, "0"}, {101, 7, "0"}, {101, 11, "-"},
     {102, 4, "6"}, {102, 7, "0"}, {102, 9, "0"},
     {103, 4, "6"}, {103, 9, "0"},
     {104, 4, "6"}, {104, 13, "0"}, {104, 14, "0"},
@@ -310,7 +313,7 @@ constexpr LayoutDefault kLayoutDefaults[] = {
     {106, 4, "6"}, {106, 5, "0"},
     {108, 4, "6"}, {108, 10, "0"},
     {109, 4, "6"}, {109, 7, "0"},
-    {113, 4, "6"}, {113, 7, "0"},
+    {113, 4, "6"}, {113, 5, "-"}, {113, 7, "0"},
     {114, 4, "6"}, {114, 5, "0"}, {114, 11, "0"},
     {115, 4, "6"}, {115, 9, "0"},
     {116, 4, "6"}, {116, 11, "0"},
@@ -332,6 +335,18 @@ constexpr Unit kUnits[] = {
     {"mA", "m"}, {"uA", "u"}, {"uF", "u"},   {"nF", "n"},   {"pF", "p"},   {"min", ""},
     {"Ohm", ""}, {"kV", "k"}, {"nA", "n"},   {"Hz", ""},    {"s", ""},
 };
+
+// Entries whose result member has no unit of its own: the value keeps the whole unit.
+struct OwnUnit {
+    int code;
+    uint8_t id;
+};
+constexpr OwnUnit kOwnUnits[] = {{104, 241}, {104, 242}, {105, 241}, {105, 242}};
+
+bool KeepsWholeUnit(int code, uint8_t id) {
+    return std::any_of(std::begin(kOwnUnits), std::end(kOwnUnits),
+                       [&](const OwnUnit& u) { return u.code == code && u.id == id; });
+}
 
 bool IsCurrentUnit(uint8_t unit) {
     return unit == 6 || unit == 7 || unit == 14;
@@ -492,6 +507,14 @@ void FitParserLayout(int code, uint8_t functionByte, int sub, std::map<int, std:
         if (row.byte == functionByte) fields[3] = row.sub;
     }
     if (fields.empty()) return;
+    // "No value" marks only where the record carries values at all.
+    if (fields.rbegin()->first >= kFirstValueField) {
+        for (const LayoutDefault& row : kLayoutDefaults) {
+            if (row.code == code && std::string_view(row.text) == "-" && fields[row.field].empty()) {
+                fields[row.field] = row.text;
+            }
+        }
+    }
     const int last = fields.rbegin()->first;
     for (const LayoutDefault& row : kLayoutDefaults) {
         if (row.code != code || row.field > last) continue;
@@ -578,7 +601,8 @@ DecodedRecord DecodeInstallationRecord(std::string_view record, int protocolCode
             }
             text = *order;
         } else {
-            text = text::cp1252ToUtf8(value) + kUnits[entry->unit].prefix;
+            text = text::cp1252ToUtf8(value) +
+                   (KeepsWholeUnit(code, entry->id) ? kUnits[entry->unit].text : kUnits[entry->unit].prefix);
         }
         fields[*field] = std::move(text);
         // Any of the three phase voltages makes the record a three-phase one.
