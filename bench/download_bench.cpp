@@ -1,7 +1,8 @@
-// A download of 2 000 measurements at 115 200 baud over a pseudo-terminal, as the program runs it
-// (QSerialPort adapter, system clock, polling link), against the simulated instrument. Reports the
-// wall time next to the time the bytes exchanged need on the wire (10 bits per byte): what
-// the link adds on top of the line itself.
+// Downloads over a pseudo-terminal, as the program runs them (QSerialPort adapter, system clock,
+// polling link), against the simulated instrument: 2 000 measurements of a QT 213 at 115 200 baud
+// and 1 000 binary records of a dialect E installation tester at 9 600 baud. Reports the wall time
+// next to the time the bytes exchanged need on the wire (10 bits per byte) plus the pauses the
+// conversation prescribes: what the link adds on top of the line itself.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -55,23 +56,26 @@ public:
     core::Answer question(const std::string&, const std::string&, core::Buttons) override { return core::Answer::No; }
 };
 
-void BM_DownloadOverPty(benchmark::State& state) {
+// One download over a pseudo-terminal, as the program runs it. pauses are the waits the
+// conversation itself asks for; the ratio compares the wall time with the wire time plus them.
+template <class Pty, class Scenario>
+void DownloadOverPty(benchmark::State& state, const Scenario& scenario, const char* key, int baud, int expected,
+                     double pauses) {
     int argc = 1;
     char name[] = "download_bench";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    const sim::Scenario scenario = TwoThousandMeasurements();
     for (auto _ : state) {
-        testing::PtyInstrument instrument(scenario);
+        Pty instrument(scenario);
         platform::SerialPort port;
         instrument::SystemClock clock;
         instrument::SilentProgress progress;
         NoPrompter prompter;
         instrument::Link link(port, clock, progress, prompter);
-        link.setPortSettings(instrument.path(), kBaud);
+        link.setPortSettings(instrument.path(), baud);
         core::MemorySettings settings;
         instrument::ModelSelection selection(settings);
-        selection.SelectModel("QT213");
+        selection.SelectModel(key);
         instrument::DownloadContext context;
         context.resultsFolder = fs::temp_directory_path() / ("kor-download-bench-" + std::to_string(::getpid()));
 
@@ -79,21 +83,26 @@ void BM_DownloadOverPty(benchmark::State& state) {
         const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         fs::remove_all(context.resultsFolder);
-        if (outcome.status != instrument::DownloadStatus::Done || outcome.received != kFuses * kPerFuse) {
+        if (outcome.status != instrument::DownloadStatus::Done || outcome.received != expected) {
             state.SkipWithError("download incomplete");
             break;
         }
         // Both directions count: a request and its answer never overlap on the line.
         const double exchanged = static_cast<double>(instrument.bytesToHost() + instrument.bytesFromHost());
-        const double wire = exchanged * 10.0 / kBaud;
+        const double wire = exchanged * 10.0 / baud;
         state.SetIterationTime(wall);
         state.counters["records"] = outcome.received;
         state.counters["wall_s"] = wall;
         state.counters["wire_s"] = wire;
-        state.counters["wall_per_wire"] = wall / wire;
+        state.counters["pauses_s"] = pauses;
+        state.counters["wall_per_wire"] = wall / (wire + pauses);
         state.counters["bytes_to_host"] = static_cast<double>(instrument.bytesToHost());
         state.counters["bytes_from_host"] = static_cast<double>(instrument.bytesFromHost());
     }
+}
+
+void BM_DownloadOverPty(benchmark::State& state) {
+    DownloadOverPty<testing::PtyInstrument>(state, TwoThousandMeasurements(), "QT213", kBaud, kFuses * kPerFuse, 0.0);
 }
 
 BENCHMARK(BM_DownloadOverPty)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -121,42 +130,7 @@ sim::BinaryScenario ThousandRecordsE() {
 }
 
 void BM_DialectEDownloadOverPty(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "download_bench";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    const sim::BinaryScenario scenario = ThousandRecordsE();
-    for (auto _ : state) {
-        testing::BinaryPtyInstrument instrument(scenario);
-        platform::SerialPort port;
-        instrument::SystemClock clock;
-        instrument::SilentProgress progress;
-        NoPrompter prompter;
-        instrument::Link link(port, clock, progress, prompter);
-        link.setPortSettings(instrument.path(), kBaudE);
-        core::MemorySettings settings;
-        instrument::ModelSelection selection(settings);
-        selection.SelectModel("QT231B");
-        instrument::DownloadContext context;
-        context.resultsFolder = fs::temp_directory_path() / ("kor-download-bench-e-" + std::to_string(::getpid()));
-
-        const auto start = std::chrono::steady_clock::now();
-        const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        fs::remove_all(context.resultsFolder);
-        if (outcome.status != instrument::DownloadStatus::Done || outcome.received != kRecordsE) {
-            state.SkipWithError("download incomplete");
-            break;
-        }
-        const double exchanged = static_cast<double>(instrument.bytesToHost() + instrument.bytesFromHost());
-        const double wire = exchanged * 10.0 / kBaudE;
-        state.SetIterationTime(wall);
-        state.counters["records"] = outcome.received;
-        state.counters["wall_s"] = wall;
-        state.counters["wire_s"] = wire;
-        state.counters["pauses_s"] = kPausesE;
-        state.counters["wall_per_wire_and_pauses"] = wall / (wire + kPausesE);
-    }
+    DownloadOverPty<testing::BinaryPtyInstrument>(state, ThousandRecordsE(), "QT231B", kBaudE, kRecordsE, kPausesE);
 }
 
 BENCHMARK(BM_DialectEDownloadOverPty)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

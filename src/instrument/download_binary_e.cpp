@@ -46,12 +46,6 @@ bool PairsWith(std::string_view modelName, std::string_view key) {
                        [&](const ModelPair& p) { return p.modelName == modelName && p.key == key; });
 }
 
-void Finish(Link& link) {
-    link.EndTransfer(Dialect::E);
-    link.progress().hide();
-    link.progress().clearCancel();
-}
-
 // The graph text as one line of the project file: its line breaks are dropped.
 std::string GraphLine(std::string_view graph) {
     std::string line;
@@ -132,7 +126,7 @@ DownloadOutcome DownloadDialectE(Link& link, const ModelInfo& model, DownloadCon
 
     if (!IdentifyBinary(link) || !PairsWith(link.instrument().ModelName, model.key)) {
         const bool cancelled = progress.cancelled();
-        Finish(link);
+        EndOlderConversation(link, Dialect::E);
         if (!cancelled) link.prompter().info(text::Text("msgConnectError_35"));
         outcome.cancelled = cancelled;
         return outcome;
@@ -144,28 +138,18 @@ DownloadOutcome DownloadDialectE(Link& link, const ModelInfo& model, DownloadCon
         // The failure has been shown by the exchange itself (or the user cancelled).
         outcome.cancelled = counted == LinkResult::Cancelled;
         outcome.status = outcome.cancelled ? DownloadStatus::Cancelled : DownloadStatus::NotConnected;
-        Finish(link);
+        EndOlderConversation(link, Dialect::E);
         return outcome;
     }
     link.delay(300ms);
-    if (count == 0) {
-        Finish(link);
-        link.prompter().info(text::Text("msgNoDataToDownL_35"));
-        outcome.status = DownloadStatus::NoData;
-        return outcome;
-    }
+    if (NothingToDownload(link, Dialect::E, count, outcome)) return outcome;
     outcome.expected = count;
 
     const Tester tester = TesterOf(model.key);
     RecordsRead read = ReadRecords(link, tester, count);
     // Ends the conversation ("MEX") after the last reply, a failed record or Cancel alike.
-    Finish(link);
+    EndOlderConversation(link, Dialect::E);
     outcome.cancelled = read.cancelled;
-    if (static_cast<int>(read.records.size()) < count) link.prompter().info(text::Text("msgDLoadNotCompl_50"));
-    if (read.records.empty()) {
-        outcome.status = read.cancelled ? DownloadStatus::Cancelled : DownloadStatus::Done;
-        return outcome;
-    }
 
     const int protocolCode = std::max(0, FieldNumber(link.instrument().ProtocolCode));
     std::vector<OlderMeasurement> measurements;
@@ -190,12 +174,8 @@ DownloadOutcome DownloadDialectE(Link& link, const ModelInfo& model, DownloadCon
         measurements.push_back(std::move(m));
     }
 
-    BeginDownloadFile(link, context, outcome, "DLoadResults_35");
-    progress.hide();
-    const DownloadStructure structure = LevelStructure(measurements, protocolCode);
-    if (!WriteOlderDownload(link, context, outcome, structure, measurements)) return outcome;
-    outcome.complete = static_cast<int>(read.records.size()) == count && outcome.corrupted == 0;
-    if (outcome.corrupted > 0) link.prompter().info(CorruptedRecordsMessage(outcome.corrupted));
+    StoreOlderDownload(link, context, outcome, static_cast<int>(read.records.size()), measurements,
+                       [protocolCode](std::vector<OlderMeasurement>& m) { return LevelStructure(m, protocolCode); });
     return outcome;
 }
 

@@ -19,12 +19,6 @@ constexpr std::size_t kDataBlockSize = 362;
 constexpr std::size_t kDataFieldSize = 40;
 constexpr std::size_t kDataFields = 9;
 
-void Finish(Link& link) {
-    link.EndTransfer(Dialect::C);
-    link.progress().hide();
-    link.progress().clearCancel();
-}
-
 // "P" answered "E": the instrument is ready for the next command.
 bool Ready(Link& link) {
     int unused = 0;
@@ -73,16 +67,11 @@ DownloadOutcome DownloadDialectC(Link& link, const ModelInfo& model, DownloadCon
     if (!Ready(link) || !ok(link.SendAckCommand(kCountCommand, kCountEcho, count))) {
         outcome.cancelled = progress.cancelled();
         outcome.status = outcome.cancelled ? DownloadStatus::Cancelled : DownloadStatus::NotConnected;
-        Finish(link);
+        EndOlderConversation(link, Dialect::C);
         return outcome;
     }
     ReadInstrumentData(link);
-    if (count == 0) {
-        Finish(link);
-        link.prompter().info(text::Text("msgNoDataToDownL_35"));
-        outcome.status = DownloadStatus::NoData;
-        return outcome;
-    }
+    if (NothingToDownload(link, Dialect::C, count, outcome)) return outcome;
     outcome.expected = count;
 
     link.delay(300ms);
@@ -117,18 +106,8 @@ DownloadOutcome DownloadDialectC(Link& link, const ModelInfo& model, DownloadCon
             break;
         }
     }
-    Finish(link);
-    if (arrived < count) link.prompter().info(text::Text("msgDLoadNotCompl_50"));
-    if (measurements.empty()) {
-        outcome.status = outcome.cancelled ? DownloadStatus::Cancelled : DownloadStatus::Done;
-        return outcome;
-    }
-    BeginDownloadFile(link, context, outcome, "DLoadResults_35");
-    progress.hide();
-    const DownloadStructure structure = MachineStructure(measurements);
-    if (!WriteOlderDownload(link, context, outcome, structure, measurements)) return outcome;
-    outcome.complete = arrived == count && outcome.corrupted == 0;
-    if (outcome.corrupted > 0) link.prompter().info(CorruptedRecordsMessage(outcome.corrupted));
+    EndOlderConversation(link, Dialect::C);
+    StoreOlderDownload(link, context, outcome, arrived, measurements, &MachineStructure);
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 // written as the same download file as the current instruments'.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,18 @@ DownloadStructure LevelStructure(std::vector<OlderMeasurement>& measurements, in
 // The tree of a dialect C download: one machine per memory location.
 DownloadStructure MachineStructure(std::vector<OlderMeasurement>& measurements);
 
-// Writes the download file of older measurements and reads it back into outcome.project.
-// Shows "msgWriteError_35" when the file cannot be written.
-bool WriteOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& outcome,
-                        const DownloadStructure& structure, const std::vector<OlderMeasurement>& measurements);
+// Ends the conversation in dialect, hides the progress window and clears its Cancel.
+void EndOlderConversation(Link& link, Dialect dialect);
+
+// Refuses an empty instrument: ends the conversation and says there is nothing to download.
+// True when count is 0.
+bool NothingToDownload(Link& link, Dialect dialect, int count, DownloadOutcome& outcome);
+
+// The end both dialects share, after the conversation: tells what did not arrive (fewer than
+// outcome.expected arrived), builds the tree, writes the download file and reads it back, and
+// counts the records that could not be decoded (outcome.corrupted).
+using OlderTreeBuilder = std::function<DownloadStructure(std::vector<OlderMeasurement>&)>;
+void StoreOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& outcome, int arrived,
+                        std::vector<OlderMeasurement>& measurements, const OlderTreeBuilder& build);
 
 }  // namespace kor::instrument

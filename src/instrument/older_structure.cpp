@@ -67,8 +67,30 @@ DownloadStructure MachineStructure(std::vector<OlderMeasurement>& measurements) 
     return structure;
 }
 
-bool WriteOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& outcome,
-                        const DownloadStructure& structure, const std::vector<OlderMeasurement>& measurements) {
+void EndOlderConversation(Link& link, Dialect dialect) {
+    link.EndTransfer(dialect);
+    link.progress().hide();
+    link.progress().clearCancel();
+}
+
+bool NothingToDownload(Link& link, Dialect dialect, int count, DownloadOutcome& outcome) {
+    if (count != 0) return false;
+    EndOlderConversation(link, dialect);
+    link.prompter().info(text::Text("msgNoDataToDownL_35"));
+    outcome.status = DownloadStatus::NoData;
+    return true;
+}
+
+void StoreOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& outcome, int arrived,
+                        std::vector<OlderMeasurement>& measurements, const OlderTreeBuilder& build) {
+    if (arrived < outcome.expected) link.prompter().info(text::Text("msgDLoadNotCompl_50"));
+    if (measurements.empty()) {
+        outcome.status = outcome.cancelled ? DownloadStatus::Cancelled : DownloadStatus::Done;
+        return;
+    }
+    BeginDownloadFile(link, context, outcome, "DLoadResults_35");
+    link.progress().hide();
+    const DownloadStructure structure = build(measurements);
     std::vector<MeasurementRecord> records;
     records.reserve(measurements.size());
     bool graphs = false;
@@ -84,11 +106,13 @@ bool WriteOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& o
     if (!(out.open() && out.write(bytes) && out.commit())) {
         link.prompter().info(text::Text("msgWriteError_35"));
         outcome.status = DownloadStatus::WriteFailed;
-        return false;
+        return;
     }
     outcome.received = static_cast<int>(structure.entries.size());
     outcome.status = DownloadStatus::Done;
-    return LoadDownloadFile(link, context, outcome);
+    if (!LoadDownloadFile(link, context, outcome)) return;
+    outcome.complete = arrived == outcome.expected && outcome.corrupted == 0;
+    if (outcome.corrupted > 0) link.prompter().info(CorruptedRecordsMessage(outcome.corrupted));
 }
 
 }  // namespace kor::instrument
