@@ -254,9 +254,10 @@ void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("measurements");
-    QTest::newRow("dialect E installation tester") << QStringLiteral("qt231_installation.json") << "QT231B" << 11;
-    QTest::newRow("dialect E machine tester") << QStringLiteral("qt214_machine.json") << "QT214" << 4;
-    QTest::newRow("dialect C") << QStringLiteral("qt233_machine.json") << "QT233" << 6;
+    QTest::newRow("dialect E installation tester")
+        << QStringLiteral("qt231_installation.json") << QStringLiteral("QT231B") << 11;
+    QTest::newRow("dialect E machine tester") << QStringLiteral("qt214_machine.json") << QStringLiteral("QT214") << 4;
+    QTest::newRow("dialect C") << QStringLiteral("qt233_machine.json") << QStringLiteral("QT233") << 6;
 }
 
 // The Download command with an older instrument selected: its binary records open as a project
