@@ -7,6 +7,7 @@
 #include "core/atomic_file.h"
 #include "core/file_text.h"
 #include "instrument/function_codes.h"
+#include "instrument/download_older.h"
 #include "instrument/identification.h"
 #include "instrument/link_timing.h"
 #include "instrument/reply_requests.h"
@@ -473,12 +474,7 @@ DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, Do
         outcome.status = DownloadStatus::NotConnected;
         return outcome;
     }
-    if (model->dialect != Dialect::A) {
-        DownloadOutcome outcome;
-        outcome.key = key;
-        outcome.status = DownloadStatus::OlderInstrument;
-        return outcome;
-    }
+    if (model->dialect != Dialect::A) return DownloadOlderInstrument(link, *model, context);
     if (IsStructureModel(key)) {
         // Instruments that keep a structure of their own are read through their structure list.
         return DownloadWithStructure(link, *model, context);

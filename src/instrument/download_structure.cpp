@@ -317,9 +317,10 @@ void FinishStructure(DownloadStructure& structure, const std::vector<Measurement
     }
 }
 
-std::string DownloadFileHead() {
+std::string DownloadFileHead(int version) {
     std::string out;
-    for (const char* line : {"Version: 7", "", "$InstrumentData%", "------", "", "$HeaderOperator%", "------", "",
+    AppendLine(out, "Version: " + std::to_string(version));
+    for (const char* line : {"", "$InstrumentData%", "------", "", "$HeaderOperator%", "------", "",
                              "$HeaderInstrData%", "------", "", "$EndTableData%", "------", "", "$ReportComments%",
                              "------", "", "$StructureItems%"}) {
         AppendLine(out, line);
@@ -348,18 +349,20 @@ std::string DownloadFileItems(const DownloadStructure& structure, const std::vec
         AppendLine(out, "PID: " + std::to_string(entry.parentId));
         AppendLine(out, "BID: " + std::to_string(entry.previousId));
         AppendLine(out, "Name: " + record.name);
-        AppendLine(out, panelGraph ? "Type: 24" : "Type: 23");
+        AppendLine(out, panelGraph || !record.graph.empty() ? "Type: 24" : "Type: 23");
         if (record.version > 1) AppendLine(out, "ProtVer: " + std::to_string(record.version));
         if (!record.result.empty()) AppendLine(out, "ResText: " + record.result);
         if (!record.sequence.empty()) AppendLine(out, "ResText: " + record.sequence);
         for (const std::string& function : record.functions) AppendLine(out, "FP_String: " + function);
+        if (!record.graph.empty()) AppendLine(out, "GraphString: " + record.graph);
         AppendLine(out, "----------" + std::to_string(++position));
     }
     return out;
 }
 
-std::string DownloadFileBytes(const DownloadStructure& structure, const std::vector<MeasurementRecord>& records) {
-    const std::string text = DownloadFileHead() + DownloadFileItems(structure, records);
+std::string DownloadFileBytes(const DownloadStructure& structure, const std::vector<MeasurementRecord>& records,
+                              int version) {
+    const std::string text = DownloadFileHead(version) + DownloadFileItems(structure, records);
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
     std::size_t start = 0;

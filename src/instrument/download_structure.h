@@ -83,11 +83,17 @@ bool ModelNamesNodes(std::string_view key);
 // Whether the nodes of key are named and typed by their level.
 bool ModelUsesLevelDefaults(std::string_view key);
 
+// The project file version a download file is written in; graph texts of the older machine
+// testers are read only from files of version 15.
+inline constexpr int kDownloadFileVersion = 7;
+inline constexpr int kDownloadFileVersionWithGraphs = 15;
+
 // The head of a download file, up to and including "$StructureItems%", in memory form (UTF-8, LF).
-std::string DownloadFileHead();
+std::string DownloadFileHead(int version = kDownloadFileVersion);
 // Every node and measurement entry in the project file's item layout (UTF-8, LF).
 std::string DownloadFileItems(const DownloadStructure& structure, const std::vector<MeasurementRecord>& records);
 // The whole file as stored on disk (Windows-1252, CR LF).
-std::string DownloadFileBytes(const DownloadStructure& structure, const std::vector<MeasurementRecord>& records);
+std::string DownloadFileBytes(const DownloadStructure& structure, const std::vector<MeasurementRecord>& records,
+                              int version = kDownloadFileVersion);
 
 }  // namespace kor::instrument

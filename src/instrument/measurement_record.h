@@ -14,6 +14,7 @@ struct MeasurementRecord {
     std::vector<std::string> functions;  // the "F" lines, renumbered, each with ";" appended
     int version = 1;                     // from the "V" line
     std::string name;                    // function name, "AUTO SEQUENCE", "AUTOTEST" or a sequence name
+    std::string graph;                   // graph text of a machine tester's record (older instruments)
 
     bool operator==(const MeasurementRecord&) const = default;
 };

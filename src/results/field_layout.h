@@ -364,6 +364,7 @@ void fieldsVisualDpr37(TResultsData&, const FieldInput&);
 void fieldsVisualIcr38(TResultsData&, const FieldInput&);
 void fieldsVisualIpr39(TResultsData&, const FieldInput&);
 void fieldsIso116(TResultsData&, const FieldInput&);
+void fieldsContinuity125(TResultsData&, const FieldInput&);
 
 void fieldsVoltTo201(TResultsData&, const FieldInput&);
 void fieldsIsoTo202(TResultsData&, const FieldInput&);

@@ -512,6 +512,8 @@ namespace contat {
 using R = TFunct_CONTAT;
 using F = FieldRule<R>;
 void currentAndKind(R& r, TResultsData&, const FieldInput& in) {
+    // Nothing sent: neither current nor probe.
+    if (in.text.empty()) return;
     if (in.text == "200" || in.text == "7") r.Itest.Value.assign(in.text);
     r.Kind = in.text == "1" ? "Universal" : "Plug";
 }

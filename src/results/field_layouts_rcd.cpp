@@ -121,6 +121,9 @@ constexpr F kHeadOlder[] = {
     F(7).text(&R::RcdType),
     F(8).on(kT).text(&R::RcdMult),
     F(8).on(kUc).store(&R::Uc),
+    // The trip current and the first trip time, where code 54 has them.
+    F(8).on(kI).split(&R::I),
+    F(8).on(kAuto).split(&R::t1_0),
 };
 // clang-format on
 constexpr auto kRowsOlder = join(kHeadOlder, groupRowsFrom<9>());

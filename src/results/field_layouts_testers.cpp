@@ -132,34 +132,41 @@ constexpr Layout<R> kLayout{kRows};
 }  // namespace code207
 
 // ---- 301 to 305 --------------------------------------------------------------------------------
+// The QT 233 sends six value fields for every function; those after the record's members hold
+// values it has no member for and are passed over.
+constexpr int kLastMachineField = 8;
+template <class R>
+void passOver(R&, TResultsData&, const FieldInput&) {}
+
 namespace code301 {
 using R = TFunct_HV_MT;
 using F = FieldRule<R>;
-constexpr F kRows[] = {F(3).store(&R::I), F(4).store(&R::U), F(5).store(&R::Un), F(6).store(&R::Imax)};
+constexpr F kRows[] = {F(3).store(&R::I), F(4).store(&R::U), F(5).store(&R::Un), F(6).store(&R::Imax),
+                       F(7, kLastMachineField).special(&passOver<R>)};
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code301
 namespace code302 {
 using R = TFunct_dU_MT;
 using F = FieldRule<R>;
-constexpr F kRows[] = {F(3).store(&R::dU), F(4).store(&R::dUmax)};
+constexpr F kRows[] = {F(3).store(&R::dU), F(4).store(&R::dUmax), F(5, kLastMachineField).special(&passOver<R>)};
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code302
 namespace code303 {
 using R = TFunct_R10A_MT;
 using F = FieldRule<R>;
-constexpr F kRows[] = {F(3).store(&R::R), F(4).store(&R::Rmax)};
+constexpr F kRows[] = {F(3).store(&R::R), F(4).store(&R::Rmax), F(5, kLastMachineField).special(&passOver<R>)};
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code303
 namespace code304 {
 using R = TFunct_MOhm_MT;
 using F = FieldRule<R>;
-constexpr F kRows[] = {F(3).store(&R::Rmin)};
+constexpr F kRows[] = {F(3).store(&R::Rmin), F(4, kLastMachineField).special(&passOver<R>)};
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code304
 namespace code305 {
 using R = TFunct_dt_MT;
 using F = FieldRule<R>;
-constexpr F kRows[] = {F(3).store(&R::t), F(4).store(&R::Syst)};
+constexpr F kRows[] = {F(3).store(&R::t), F(4).store(&R::Syst), F(5, kLastMachineField).special(&passOver<R>)};
 constexpr Layout<R> kLayout{kRows};
 }  // namespace code305
 

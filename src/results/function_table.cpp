@@ -86,7 +86,7 @@ constexpr FunctionInfo kFunctions[] = {
     {"114", IMD, true, &fieldsImdOlder},
     {"115", ISFL, true, &fieldsIsflOlder},
     {"116", ISO, true, &fieldsIso116},
-    {"125", RING, true, &fieldsRingOlder},
+    {"125", RING, true, &fieldsContinuity125},
     {"127", CONTAT, true, &fieldsContatOlder},
     {"201", VOLT_TO, true, &fieldsVoltTo201},
     {"202", ISO_TO, true, &fieldsIsoTo202},

@@ -215,8 +215,8 @@ void faultLoop(const TFunct_FOLTLOOP& r, LineWriter& w) {
     w.system(r.System);
 }
 
-void ring(int code, const TFunct_RING& r, LineWriter& w) {
-    w.heading({code == 25 ? std::string("#K525: ") : w.cat("Funct_CONT")}, r.Status);
+void ring(const TFunct_RING& r, LineWriter& w) {
+    w.heading({"#K525: "}, r.Status);
     w.optionalMain("r1: ", r.r1);
     w.optionalMain("rN: ", r.rn);
     w.optionalMain("r2: ", r.r2);
@@ -224,6 +224,18 @@ void ring(int code, const TFunct_RING& r, LineWriter& w) {
     w.optionalMain("R1+R2: ", r.R1R2);
     w.optionalMain("(r1+rN)/4: ", r.r1rn4);
     w.optionalMain("(r1+r2)/4: ", r.r1r24);
+    w.optionalSecondary("R+: ", r.Rplus);
+    w.optionalSecondary("R-: ", r.Rminus);
+    w.limit(r.Lim);
+    w.system(r.System);
+}
+
+// Code 125: the continuity of the dialect E converter, its resistance kept in R1RN.
+void continuity125(const TFunct_RING& r, LineWriter& w) {
+    w.heading({w.cat("Funct_CONT")}, r.Status);
+    w.main("R: ", r.R1RN);
+    w.optionalSecondary("r1: ", r.r1);
+    w.optionalSecondary("rN: ", r.rn);
     w.optionalSecondary("R+: ", r.Rplus);
     w.optionalSecondary("R-: ", r.Rminus);
     w.limit(r.Lim);
@@ -328,8 +340,10 @@ void presentOlderFamily(int code, const TResultsData& data, const PresentationCo
             faultLoop(data.FOLTLOOP, w);
             break;
         case 25:
+            ring(data.RING, w);
+            break;
         case 125:
-            ring(code, data.RING, w);
+            continuity125(data.RING, w);
             break;
         case 27:
         case 127:

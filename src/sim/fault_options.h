@@ -40,6 +40,10 @@ struct FaultOptions {
     // Probability that a record or name request is answered "SER2" (please ask again).
     double repeatRequestRate = 0.0;
 
+    // Binary instruments: records (1-based request order) whose first request is not
+    // acknowledged; the next request for the same record is.
+    std::vector<int> dropAckRecords;
+
     // The instrument never answers.
     bool silent = false;
 

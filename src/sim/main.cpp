@@ -11,13 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "sim/binary_simulator.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -54,6 +57,7 @@ constexpr const char* kUsage =
     "  --upload-error-rate P  probability that a sent structure item, module or write is refused (\"SER5\")\n"
     "  --memory-full-after N  answer \"SER99\" to every structure item or module after the first N\n"
     "  --measure-sent         give every structure item the host sends one measurement\n"
+    "  --drop-ack K           binary instruments: the first request for record K is not acknowledged\n"
     "  --verbose              log every command received on stderr\n"
     "The pseudo-terminal's path is printed on standard output as the first line.\n";
 
@@ -165,6 +169,8 @@ Options parseOptions(int argc, char** argv) {
             o.faults.repeatRequestRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--silent") {
             o.faults.silent = true;
+        } else if (arg == "--drop-ack") {
+            o.faults.dropAckRecords.push_back(static_cast<int>(parseWhole(arg, value(), 1, 1000000)));
         } else if (arg == "--disconnect-after") {
             o.faults.disconnectAfterRecords = static_cast<int>(parseWhole(arg, value(), 0, 1000000));
         } else if (arg == "--upload-error-rate") {
@@ -251,13 +257,9 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-int serve(const Options& options) {
-    auto scenario = kor::sim::loadScenario(options.scenario);
-    if (options.baud) scenario.baud = *options.baud;
-    if (options.replyDelayMs) scenario.replyDelayMs = *options.replyDelayMs;
-    if (options.measureSent) scenario.measureSentItems = true;
-    kor::sim::Simulator simulator(std::move(scenario), options.faults);
-
+// Serves one simulated instrument (a dialect A Simulator or a BinarySimulator) on a pseudo-terminal.
+template <class Instrument>
+int serveOn(Instrument& simulator, const Options& options) {
     PseudoTerminal pty;
     const LinkGuard link(options.link, pty.slavePath());
     std::cout << pty.slavePath() << std::endl;
@@ -316,6 +318,29 @@ int serve(const Options& options) {
         }
     }
     return 0;
+}
+
+bool binaryScenario(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return kor::sim::isBinaryScenario(content.str());
+}
+
+int serve(const Options& options) {
+    if (binaryScenario(options.scenario)) {
+        auto scenario = kor::sim::loadBinaryScenario(options.scenario);
+        if (options.baud) scenario.baud = *options.baud;
+        if (options.replyDelayMs) scenario.replyDelayMs = *options.replyDelayMs;
+        kor::sim::BinarySimulator simulator(std::move(scenario), options.faults);
+        return serveOn(simulator, options);
+    }
+    auto scenario = kor::sim::loadScenario(options.scenario);
+    if (options.baud) scenario.baud = *options.baud;
+    if (options.replyDelayMs) scenario.replyDelayMs = *options.replyDelayMs;
+    if (options.measureSent) scenario.measureSentItems = true;
+    kor::sim::Simulator simulator(std::move(scenario), options.faults);
+    return serveOn(simulator, options);
 }
 
 }  // namespace

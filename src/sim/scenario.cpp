@@ -6,32 +6,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/json_fields.h"
+
 namespace kor::sim {
 namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw std::runtime_error("scenario: " + where + ": " + what);
-}
-
-std::string text(const json& object, const char* key, const std::string& where, std::string fallback = {}) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return fallback;
-    if (!it->is_string()) fail(where + "." + key, "expected a text");
-    return it->get<std::string>();
-}
-
-int integer(const json& object, const char* key, const std::string& where, int fallback, int low, int high) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return fallback;
-    if (!it->is_number_integer()) fail(where + "." + key, "expected a whole number");
-    const auto value = it->get<long long>();
-    if (value < low || value > high) {
-        fail(where + "." + key, "must lie between " + std::to_string(low) + " and " + std::to_string(high));
-    }
-    return static_cast<int>(value);
-}
+using json_fields::fail;
+using json_fields::integer;
+using json_fields::text;
 
 double number(const json& object, const char* key, const std::string& where, double fallback) {
     const auto it = object.find(key);

@@ -60,6 +60,8 @@ private slots:
     void downloadOpensANewProjectWindow();
     void cancelDuringTheRecordsKeepsWhatArrived();
     void portSearchFindsTheInstrument();
+    void olderInstrumentsDownloadIntoAProject_data();
+    void olderInstrumentsDownloadIntoAProject();
 
 private:
     std::unique_ptr<TfrmMainForm> makeWindow(const QString& device);
@@ -216,6 +218,45 @@ void InstrumentDownloadTest::portSearchFindsTheInstrument() {
     QVERIFY(!port.isOpen());
     // The search does not store: OK does.
     QCOMPARE(settings.integer("BaudRate", -1), 5);
+}
+
+void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("measurements");
+    QTest::newRow("dialect E installation tester")
+        << QStringLiteral("qt231_installation.json") << QStringLiteral("QT231B") << 11;
+    QTest::newRow("dialect E machine tester") << QStringLiteral("qt214_machine.json") << QStringLiteral("QT214") << 4;
+    QTest::newRow("dialect C") << QStringLiteral("qt233_machine.json") << QStringLiteral("QT233") << 6;
+}
+
+// The Download command with an older instrument selected: its binary records open as a project
+// whose measurements all show their results.
+void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, model);
+    QFETCH(int, measurements);
+    SimulatedInstrument instrument(scenario);
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = makeWindow(instrument.path());
+    w->settings().setInteger("BaudRate", 1);
+    kor::app::InstrumentSession::of(*w).selection().SelectModel(model.toStdString());
+
+    TfrmChildForm* form = kor::app::runDownload(*w);
+    QString messages;
+    for (const auto& m : prompter_->messages()) messages += QString::fromStdString(m.text) + "\n";
+    QVERIFY2(prompter_->messages().empty(), qPrintable(messages));
+    QVERIFY(form);
+    const kor::core::Project& project = form->project();
+    QCOMPARE(countKinds(project, 23, 24), measurements);
+    int withoutResults = 0;
+    project.tree.top().forEach([&](const kor::core::StructNode& node) {
+        if (kor::core::kind::isMeasurement(node.data().Type) && node.data().L1Count == 0) ++withoutResults;
+    });
+    QCOMPARE(withoutResults, 0);
+    QVERIFY(!w->isPortOpen());
+    prompter_->answer(Answer::No);
+    QVERIFY(w->closeActiveProject());
 }
 
 KOR_INSTRUMENT_TEST_MAIN(InstrumentDownloadTest)

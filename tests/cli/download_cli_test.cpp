@@ -64,4 +64,45 @@ TEST_F(DownloadCli, WrongArgumentsAreAUsageError) {
     EXPECT_EQ(KorCli("download --port /dev/null -o x.QTL --model QT999").exitCode, 1);
 }
 
+// The older instruments: the model chosen on the command line decides the dialect.
+struct OlderCase {
+    const char* scenario;
+    const char* model;
+    const char* firstNode;  // a line the written project holds
+};
+
+class DownloadOlderCli : public DownloadCli, public ::testing::WithParamInterface<OlderCase> {};
+
+TEST_P(DownloadOlderCli, DownloadsIntoAProjectFile) {
+    const OlderCase& c = GetParam();
+    Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim" / c.scenario).string()});
+    const CliResult run = KorCli("download --port " + link.string() + " --baud 9600 --model " + c.model + " -o " +
+                                 output.string() + " --json");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["status"], "done");
+    EXPECT_EQ(result["model"], c.model);
+    EXPECT_EQ(result["complete"], true);
+    EXPECT_EQ(result["received"], result["expected"]);
+    const auto bytes = kor::text::readFileBytes(output);
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes->find(c.firstNode), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DownloadOlderCli,
+                         ::testing::Values(OlderCase{"qt231_installation.json", "QT231B", "FP_String: F;101;"},
+                                           OlderCase{"qt214_machine.json", "QT214", "FP_String: F;204;"},
+                                           OlderCase{"qt233_machine.json", "QT233", "FP_String: F;303;"}));
+
+TEST_F(DownloadCli, OlderInstrumentThatFallsSilentKeepsWhatArrived) {
+    Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim/qt231_installation.json").string(),
+                                "--disconnect-after", "4"});
+    const CliResult run = KorCli("download --port " + link.string() + " --baud 9600 --model QT231B -o " +
+                                 output.string() + " --json");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["received"], 4);
+    EXPECT_EQ(result["complete"], false);
+}
+
 }  // namespace

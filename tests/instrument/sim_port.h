@@ -9,13 +9,15 @@
 
 #include "instrument/clock.h"
 #include "instrument/port.h"
+#include "sim/binary_simulator.h"
 #include "sim/simulator.h"
 
 namespace kor::instrument::testing {
 
-class SimPort final : public Port {
+template <class Instrument>
+class BasicSimPort final : public Port {
 public:
-    SimPort(sim::Simulator& simulator, const Clock& clock) : sim_(simulator), clock_(clock) {}
+    BasicSimPort(Instrument& simulator, const Clock& clock) : sim_(simulator), clock_(clock) {}
 
     bool open(const std::string&, int baudRate) override {
         ++opens;
@@ -46,9 +48,12 @@ private:
     double nowMs() const { return std::chrono::duration<double, std::milli>(clock_.now()).count(); }
     void discardArrived() { sim_.read(sim_.available(nowMs()), nowMs()); }
 
-    sim::Simulator& sim_;
+    Instrument& sim_;
     const Clock& clock_;
     bool open_ = false;
 };
+
+using SimPort = BasicSimPort<sim::Simulator>;
+using BinarySimPort = BasicSimPort<sim::BinarySimulator>;
 
 }  // namespace kor::instrument::testing

@@ -16,13 +16,16 @@
 #include <string>
 #include <thread>
 
+#include "sim/binary_simulator.h"
 #include "sim/simulator.h"
 
 namespace kor::testing {
 
-class PtyInstrument {
+template <class Instrument>
+class BasicPtyInstrument {
 public:
-    explicit PtyInstrument(sim::Scenario scenario, sim::FaultOptions faults = {})
+    template <class Scenario>
+    explicit BasicPtyInstrument(Scenario scenario, sim::FaultOptions faults = {})
         : sim_(std::move(scenario), faults), start_(std::chrono::steady_clock::now()) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
@@ -38,13 +41,13 @@ public:
         }
         thread_ = std::thread([this] { serve(); });
     }
-    ~PtyInstrument() {
+    ~BasicPtyInstrument() {
         stop_ = true;
         thread_.join();
         ::close(master_);
     }
-    PtyInstrument(const PtyInstrument&) = delete;
-    PtyInstrument& operator=(const PtyInstrument&) = delete;
+    BasicPtyInstrument(const BasicPtyInstrument&) = delete;
+    BasicPtyInstrument& operator=(const BasicPtyInstrument&) = delete;
 
     const std::string& path() const { return path_; }
     // Bytes the host has sent (read only after the host is done).
@@ -81,7 +84,7 @@ private:
         }
     }
 
-    sim::Simulator sim_;
+    Instrument sim_;
     std::chrono::steady_clock::time_point start_;
     int master_ = -1;
     std::string path_;
@@ -90,5 +93,9 @@ private:
     std::atomic<std::size_t> fromHost_{0};
     std::atomic<std::size_t> toHost_{0};
 };
+
+using PtyInstrument = BasicPtyInstrument<sim::Simulator>;
+// An older instrument answering in binary (dialects E and C).
+using BinaryPtyInstrument = BasicPtyInstrument<sim::BinarySimulator>;
 
 }  // namespace kor::testing

@@ -16,6 +16,7 @@
 #include "pty_instrument.h"
 #include "core/item_kind.h"
 #include "core/tree.h"
+#include "sim/binary_scenario.h"
 #include "sim/scenario.h"
 
 namespace kor::testing {
@@ -155,6 +156,44 @@ TEST(SerialDownload, SlowInstrumentWithABrokenLocationLineKeepsEveryOtherRecordI
     });
     EXPECT_EQ(placed, (std::vector<std::string>{"F1 F;56;1;0;2.00;0.11;0", "F3 F;56;1;0;2.00;0.13;0"}));
 }
+
+// The older instruments over the real serial code: every record of the scenario arrives and
+// reads back without an unknown field.
+void DownloadOlder(const std::string& scenarioFile, const std::string& key, int baud) {
+    EnsureApplication();
+    const sim::BinaryScenario scenario = sim::loadBinaryScenario(fs::path(KOR_SOURCE_DIR) / "data/sim" / scenarioFile);
+    BinaryPtyInstrument instrument(scenario);
+    platform::SerialPort port;
+    instrument::SystemClock clock;
+    instrument::SilentProgress progress;
+    QuietPrompter prompter;
+    instrument::Link link(port, clock, progress, prompter);
+    link.setPortSettings(instrument.path(), baud);
+    core::MemorySettings settings;
+    instrument::ModelSelection selection(settings);
+    selection.SelectModel(key);
+    instrument::DownloadContext context;
+    context.resultsFolder = fs::temp_directory_path() / ("kor-pty-older-" + std::to_string(::getpid()));
+
+    const instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, selection, context);
+    fs::remove_all(context.resultsFolder);
+    ASSERT_EQ(outcome.status, instrument::DownloadStatus::Done) << (prompter.infos.empty() ? "" : prompter.infos[0]);
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_TRUE(prompter.infos.empty()) << prompter.infos[0];
+    const int stored = static_cast<int>(scenario.dialect == 'E' ? scenario.recordsE.size() : scenario.recordsC.size());
+    EXPECT_EQ(outcome.received, stored);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST(SerialDownload, DialectEInstallationTesterOverAPseudoTerminal) {
+    DownloadOlder("qt231_installation.json", "QT231B", 9600);
+}
+
+TEST(SerialDownload, DialectEMachineTesterWithGraphOverAPseudoTerminal) {
+    DownloadOlder("qt214_machine.json", "QT214", 9600);
+}
+
+TEST(SerialDownload, DialectCOverAPseudoTerminal) { DownloadOlder("qt233_machine.json", "QT233", 9600); }
 
 }  // namespace
 }  // namespace kor::testing
