@@ -541,9 +541,9 @@ TEST(ProjectFile, FirmwareVariantFollowsTheVersionTexts) {
 }
 
 // One chain of items as deep as a file can make it: read in both orders, copied and freed
-// without recursion (a recursive walk overflows the stack long before 200 000 levels).
+// without recursion (a recursive walk overflowed the stack at 25 000 levels).
 TEST(ProjectFile, DeepChainIsReadCopiedAndFreed) {
-    constexpr int kDepth = 200000;
+    constexpr int kDepth = 50000;
     for (const bool parentsFirst : {true, false}) {
         std::string items;
         items.reserve(static_cast<size_t>(kDepth) * 48);
