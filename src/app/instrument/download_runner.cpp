@@ -89,9 +89,7 @@ TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::
     form->addAuxiliaryFile(file);
 
     // From here the sub-window owns the form.
-    ProjectSubWindow* window = main.addProjectWindow(owned.release(), name);
-    window->show();
-    main.mdiArea()->setActiveSubWindow(window);
+    main.showProjectWindow(main.addProjectWindow(owned.release(), name));
     form->refreshViews();
     main.refreshCommands();
     main.refreshAddItems(form->selectedKind());

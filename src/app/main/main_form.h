@@ -100,6 +100,9 @@ public:
     // caller owns it until addProjectWindow() puts it into the multi-document area.
     TfrmChildForm* makeForm();
     ProjectSubWindow* addProjectWindow(TfrmChildForm* form, const QString& caption);
+    // Sizes a new project window, places it wholly inside the area a step from the window in
+    // front, shows it (maximised when that one is) and makes it the active one.
+    void showProjectWindow(ProjectSubWindow* window);
 
     // ---- State ---------------------------------------------------------------------------
     int openProjectCount() const;
