@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -882,6 +883,9 @@ void TfrmMainForm::showProjectWindow(ProjectSubWindow* window) {
     // window that was active before.
     window->raise();
     mdi_->setActiveSubWindow(window);
+    // Without the focus the area cannot make it the active one yet: it would bring back its
+    // previous one when the main window is activated. Done again at that moment.
+    if (!isActiveWindow()) pendingFront_ = window;
     activateWindow();
 }
 
@@ -1112,7 +1116,18 @@ void TfrmMainForm::resizeEvent(QResizeEvent* event) {
 
 void TfrmMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) layoutToolbars();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        layoutToolbars();
+        // After the area has handled the activation itself.
+        if (pendingFront_) {
+            QTimer::singleShot(0, this, [this] {
+                if (!pendingFront_) return;
+                pendingFront_->raise();
+                mdi_->setActiveSubWindow(pendingFront_);
+                pendingFront_.clear();
+            });
+        }
+    }
 }
 
 }  // namespace kor::app

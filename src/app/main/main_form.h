@@ -197,6 +197,7 @@ private:
     bool exiting_ = false;
 
     QList<QPointer<ProjectSubWindow>> windows_;
+    QPointer<ProjectSubWindow> pendingFront_;  // shown while the main window had no focus
     QList<QAction*> buttons_;                 // every toolbar button
     std::vector<std::pair<int, QAction*>> addMenuEntries_;  // kind, Add item entry
     QActionGroup* models_ = nullptr;
