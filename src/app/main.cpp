@@ -18,7 +18,9 @@ bool isSwitch(const QString& arg) { return arg == QLatin1String("debug"); }
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kor-software"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kor::app::kProductName));
+    // No display name: the window system would append it to every title, and the main
+    // window's title already is the program's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kor-software"));
     QApplication::setApplicationVersion(QString::fromLatin1(kor::app::kVersionText));
 
     kor::app::TfrmMainForm window;

@@ -22,10 +22,16 @@ std::string oneLine(std::string text) {
 }
 }  // namespace
 
-std::string textWith(std::string_view key, std::string_view arg) {
+std::string textWith(std::string_view key, std::string_view arg) { return textWith(key, {arg}); }
+
+std::string textWith(std::string_view key, std::initializer_list<std::string_view> args) {
     std::string text = kor::text::Text(key);
-    const size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, arg);
+    int n = 0;
+    for (std::string_view arg : args) {
+        const std::string marker = "%" + std::to_string(++n);
+        const size_t at = text.find(marker);
+        if (at != std::string::npos) text.replace(at, marker.size(), arg);
+    }
     return text;
 }
 

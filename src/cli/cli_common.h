@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,15 @@ namespace kor::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;      // wrong arguments; the usage goes to stderr
 inline constexpr int kExitFileError = 2;  // a file that cannot be read (or written)
+// kor-cli download only:
+inline constexpr int kExitInstrument = 3;  // no instrument, the wrong one, or a failed transfer: nothing written
+inline constexpr int kExitIncomplete = 4;  // incomplete or partly corrupted: the project of what arrived is written
+inline constexpr int kExitNoData = 5;      // the instrument holds no measurements: nothing written
 
 // The catalogue text of key with "%1" replaced by arg.
 std::string textWith(std::string_view key, std::string_view arg);
+// The catalogue text of key with "%1", "%2", ... replaced by the arguments in order.
+std::string textWith(std::string_view key, std::initializer_list<std::string_view> args);
 
 // True when the arguments ask for the command's help.
 bool wantsHelp(const std::vector<std::string>& args);

@@ -2,11 +2,43 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "text/catalogue.h"
 
 namespace kor::cli {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupt = 0;
+
+extern "C" void OnInterrupt(int signal) { gInterrupt = signal; }
+
+}  // namespace
+
+void CatchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int InterruptSignal() { return gInterrupt; }
+
+void EndByInterrupt() {
+    const int signal = gInterrupt;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+void TextProgress::pump() {
+    if (gInterrupt != 0) cancel();
+}
 
 TextProgress::TextProgress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
 

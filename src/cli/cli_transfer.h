@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli_common.h"
 #include "cli_prompter.h"
 #include "commands.h"
 #include "core/settings.h"
@@ -19,9 +20,6 @@
 
 namespace kor::cli {
 
-// No instrument, the wrong one, or a transfer that produced nothing.
-inline constexpr int kExitInstrument = 3;
-
 // A one-line progress display on stderr: the current text and the gauge, redrawn when they
 // change. When stderr is no terminal (a log file), each text is written once on its own line.
 class TextProgress final : public instrument::SilentProgress {
@@ -32,6 +30,8 @@ public:
     void show(std::string_view key) override;
     void hide() override;
     void gauge(int percent) override;
+    // Every wait of the link pumps: an interrupt (CatchInterrupts) is taken as Cancel there.
+    void pump() override;
 
 private:
     void draw() const;
@@ -41,6 +41,15 @@ private:
     int percent_ = 0;
     std::string text_;
 };
+
+// The first Ctrl-C or SIGTERM after this stops a transfer as its Cancel button does, so the
+// instrument hears the end of the conversation and what arrived is kept; a second one ends
+// kor-cli at once.
+void CatchInterrupts();
+// The signal that asked the transfer to stop; 0 while none came.
+int InterruptSignal();
+// Ends kor-cli by the signal that interrupted it, so the calling shell or script sees it so.
+[[noreturn]] void EndByInterrupt();
 
 struct LinkOptions {
     std::string port;

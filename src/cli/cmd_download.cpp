@@ -1,7 +1,11 @@
 // kor-cli download --port DEVICE [--baud N] [--model KEY] -o OUT.QTL [--json]: downloads the
 // measurements of the instrument on DEVICE into a project file, as the program's Download does.
+// A script has only the exit code, so each way a download can end has its own (cli_common.h),
+// and every exit but a complete download says why on one line of stderr.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -10,6 +14,7 @@
 #include "cli_common.h"
 #include "cli_transfer.h"
 #include "commands.h"
+#include "core/item_kind.h"
 #include "core/project_writer.h"
 #include "instrument/download.h"
 #include "instrument/link.h"
@@ -63,12 +68,72 @@ bool ParseOptions(const Args& args, Options& options) {
     return !bad && LinkOptionsComplete(options.link) && !options.output.empty();
 }
 
+// Why the project file cannot be written at path, or empty when it can: checked before the
+// instrument is asked, so a day's measurements are not read only to be thrown away.
+std::string OutputProblem(const std::filesystem::path& output) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::absolute(output, ec);
+    if (ec) return ec.message();
+    const fs::file_status folder = fs::status(file.parent_path(), ec);
+    if (!fs::exists(folder)) return std::strerror(ENOENT);
+    if (!fs::is_directory(folder)) return std::strerror(ENOTDIR);
+    // The file is replaced by renaming a new one in the same folder.
+    if (::access(file.parent_path().c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    const fs::file_status target = fs::status(file, ec);
+    if (fs::is_directory(target)) return std::strerror(EISDIR);
+    if (fs::exists(target) && !fs::is_regular_file(target)) return text::Text("cliDownloadNotAFile_90");
+    return {};
+}
+
+// The measurements the project holds: what was written, whichever way the download went.
+int MeasurementsIn(const core::Project& project) {
+    int n = 0;
+    project.tree.top().forEach([&n](const core::StructNode& node) { n += core::kind::isMeasurement(node.data().Type) ? 1 : 0; });
+    return n;
+}
+
+// The line that says what an incomplete download kept.
+std::string IncompleteLine(const instrument::DownloadOutcome& outcome, const std::string& output) {
+    const std::string received = std::to_string(MeasurementsIn(*outcome.project));
+    std::string line = outcome.expected > 0
+                           ? textWith("cliDownloadIncomplete_90", {received, std::to_string(outcome.expected), output})
+                           : textWith("cliDownloadNoCount_90", {received, output});
+    if (outcome.corrupted > 0) line += " " + textWith("cliDownloadCorrupted_90", std::to_string(outcome.corrupted));
+    if (outcome.corruptedNames > 0) {
+        line += " " + textWith("cliDownloadCorruptedNames_90", std::to_string(outcome.corruptedNames));
+    }
+    return line;
+}
+
+// Why nothing was written, for the ends of a download that produced no project.
+std::string NothingLine(const instrument::DownloadOutcome& outcome, const Options& options) {
+    switch (outcome.status) {
+        case instrument::DownloadStatus::NoData:
+            return text::Text("cliDownloadNoData_90");
+        case instrument::DownloadStatus::NotConnected:
+            return textWith("cliDownloadNotConnected_90", {options.link.port, options.link.model});
+        case instrument::DownloadStatus::OlderInstrument:
+            return textWith("cliDownloadOlder_90", {options.link.port, outcome.key});
+        default:
+            return text::Text("cliDownloadFailed_90");
+    }
+}
+
 }  // namespace
 
 int runDownload(const Args& args) {
-    if (wantsHelp(args)) return printHelp("cliDownloadUsage_90", "cliDownloadHelp_90");
+    if (wantsHelp(args)) {
+        printHelp("cliDownloadUsage_90", "cliDownloadHelp_90");
+        std::cout << "\n" << text::Text("cliDownloadExitCodes_90") << "\n";
+        return kExitOk;
+    }
     Options options;
     if (!ParseOptions(args, options)) return usageError("cliDownloadUsage_90");
+    if (const std::string problem = OutputProblem(options.output); !problem.empty()) {
+        std::cerr << textWith("cliDownloadOutputUnusable_90", {options.output, problem}) << "\n";
+        return kExitFileError;
+    }
 
     CliLink cli(options.link, options.json);
     instrument::Link& link = cli.link();
@@ -76,20 +141,49 @@ int runDownload(const Args& args) {
     // The download file is an intermediate here: it lives in a folder of its own and goes with it.
     instrument::DownloadContext context;
     context.resultsFolder = std::filesystem::temp_directory_path() / ("kor-cli-download-" + std::to_string(::getpid()));
+    CatchInterrupts();
     instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, cli.selection(), context);
-    std::error_code ignored;
-    std::filesystem::remove_all(context.resultsFolder, ignored);
+    const bool interrupted = InterruptSignal() != 0;
 
     int exitCode = kExitOk;
-    std::string reason;
-    if (!outcome.project) {
-        exitCode = kExitInstrument;
-    } else if (!core::writeProject(*outcome.project, options.output, &reason)) {
-        std::cerr << text::Text("msgWriteError_35") << " (" << reason << ")\n";
-        exitCode = kExitFileError;
+    std::string status = StatusName(outcome.status);
+    std::string line;  // why the exit is not 0
+    bool written = false;
+    bool keepWorkFolder = false;
+    if (outcome.project) {
+        std::string reason;
+        if (core::writeProject(*outcome.project, options.output, &reason)) {
+            written = true;
+            if (interrupted) {
+                status = "interrupted";
+                line = textWith("cliDownloadInterrupted_90",
+                                {std::to_string(MeasurementsIn(*outcome.project)), options.output});
+            } else if (!outcome.complete || outcome.corruptedNames > 0) {
+                status = "incomplete";
+                exitCode = kExitIncomplete;
+                line = IncompleteLine(outcome, options.output);
+            }
+        } else {
+            // What arrived stays where the user can still take it.
+            keepWorkFolder = true;
+            status = "write-failed";
+            exitCode = kExitFileError;
+            line = textWith("cliDownloadWriteFailed_90", {options.output, reason, outcome.file.string()});
+        }
+    } else if (interrupted) {
+        status = "interrupted";
+        line = text::Text("cliDownloadInterruptedEarly_90");
+    } else {
+        exitCode = outcome.status == instrument::DownloadStatus::NoData ? kExitNoData : kExitInstrument;
+        line = NothingLine(outcome, options);
     }
+    if (!keepWorkFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(context.resultsFolder, ignored);
+    }
+
     if (options.json) {
-        nlohmann::json out = {{"status", StatusName(outcome.status)},
+        nlohmann::json out = {{"status", status},
                               {"model", outcome.key},
                               {"expected", outcome.expected},
                               {"received", outcome.received},
@@ -102,9 +196,11 @@ int runDownload(const Args& args) {
                                 {"ModelName", link.instrument().ModelName},
                                 {"SerialNumber", link.instrument().SerialNumber},
                                 {"FirmwareVersion", link.instrument().FirmwareVersion}}},
-                              {"output", exitCode == kExitOk ? options.output : std::string()}};
-        std::cout << out.dump(2) << "\n";
+                              {"output", written ? options.output : std::string()}};
+        std::cout << out.dump(2) << "\n" << std::flush;
     }
+    if (!line.empty()) std::cerr << line << "\n" << std::flush;
+    if (interrupted) EndByInterrupt();
     return exitCode;
 }
 

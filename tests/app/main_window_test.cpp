@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
@@ -22,9 +24,11 @@
 #include "app/common/prompter.h"
 #include "app/common/scripted_prompter.h"
 #include "app/main/commands.h"
+#include "app/main/languages.h"
 #include "app/main/main_form.h"
 #include "app/main/recent_files.h"
 #include "app/project/child_form.h"
+#include "app/project/structure_view.h"
 #include "core/item_kinds.h"
 #include "core/settings.h"
 #include "text/catalogue.h"
@@ -82,6 +86,12 @@ private slots:
     void languageChangeIsStoredForTheNextStart();
     void windowListShowsTwelveProjects();
     void moveModeReachesEveryProject();
+    void newWindowsComeToTheFrontInsideTheArea();
+    void menusCarryTheStandardKeys();
+    void newStructureHidesItsResultTable();
+    void deleteIsOfferedForEveryItemButTheTop();
+    void qtDialogsSpeakTheProgramsLanguage();
+    void everyWindowCarriesTheProgramIcon();
 
 private:
     std::unique_ptr<TfrmMainForm> makeWindow();
@@ -585,6 +595,122 @@ void MainWindowTest::moveModeReachesEveryProject() {
     QCOMPARE(w->openProjectCount(), 0);
     QVERIFY(!move->isChecked());
     QVERIFY(!move->isEnabled());
+}
+
+// Each new window is wholly inside the area and in front, also right after Save As (whose file
+// dialog left the main window inactive for a moment) and next to a maximised one.
+void MainWindowTest::newWindowsComeToTheFrontInsideTheArea() {
+    auto w = makeWindow();
+    QMdiArea* area = w->mdiArea();
+    auto front = [area] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+    auto inside = [area](QMdiSubWindow* sub) { return area->viewport()->rect().contains(sub->geometry()); };
+    for (int i = 0; i < 8; ++i) {
+        kor::app::TfrmChildForm* form = w->newStructure();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        QVERIFY(sub && sub->widget() == form);
+        QCOMPARE(front(), sub);
+        QVERIFY2(inside(sub), qPrintable(QStringLiteral("window %1 outside the area").arg(i)));
+    }
+    files_->answer(dir_->filePath(QStringLiteral("Site.QTL")));
+    w->action(QStringLiteral("mmFileSaveAs"))->trigger();
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("Site.QTL"))));
+    w->activateWindow();
+    kor::app::TfrmChildForm* next = w->newStructure();
+    QCOMPARE(area->activeSubWindow()->widget(), next);
+    QCOMPARE(front()->widget(), next);
+    kor::app::TfrmChildForm* opened = w->openProject(dir_->filePath(QStringLiteral("Site.QTL")));
+    QVERIFY(opened);
+    QCOMPARE(front()->widget(), opened);
+    QVERIFY(inside(front()));
+
+    area->activeSubWindow()->showMaximized();
+    kor::app::TfrmChildForm* maximised = w->newStructure();
+    QCOMPARE(front()->widget(), maximised);
+    QVERIFY(front()->isMaximized());
+}
+
+void MainWindowTest::menusCarryTheStandardKeys() {
+    auto w = makeWindow();
+    const std::vector<std::pair<const char*, QKeySequence::StandardKey>> keys{
+        {"mmFileOpen", QKeySequence::Open},        {"mmFileSave", QKeySequence::Save},
+        {"mmFileSaveAs", QKeySequence::SaveAs},    {"mmFileClose", QKeySequence::Close},
+        {"mmFilePreview", QKeySequence::Print},    {"mmFileExit", QKeySequence::Quit},
+        {"mmEditCopyErg", QKeySequence::Copy},     {"mmEditSelAll", QKeySequence::SelectAll},
+        {"mmStructNew", QKeySequence::New},        {"mmStructDelIitem", QKeySequence::Delete},
+        {"mmHelpContents", QKeySequence::HelpContents},
+    };
+    for (const auto& [name, key] : keys) {
+        // The platform's keys, or where it has none the usual one.
+        const QList<QKeySequence> shortcuts = w->action(QString::fromLatin1(name))->shortcuts();
+        QVERIFY2(!shortcuts.isEmpty(), name);
+        if (!QKeySequence::keyBindings(key).isEmpty()) QCOMPARE(shortcuts, QKeySequence::keyBindings(key));
+    }
+    // The keys work without opening a menu: Ctrl+N makes a structure, Del in its tree asks to
+    // delete the selected item, and the menus' state follows.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::keySequence(w.get(), QKeySequence(QKeySequence::New));
+    QCOMPARE(w->openProjectCount(), 1);
+    kor::app::TfrmChildForm* form = w->activeProject();
+    QVERIFY(selectKind(*form, kind::Object));
+    QVERIFY(w->action(QStringLiteral("mmStructDelIitem"))->isEnabled());
+    form->treeView()->setFocus();
+    prompter_->answer(Answer::Yes);
+    QTest::keySequence(form->treeView(), QKeySequence(QKeySequence::Delete));
+    QCOMPARE(countKind(*form, kind::Object), 0);
+}
+
+void MainWindowTest::newStructureHidesItsResultTable() {
+    auto w = makeWindow();
+    kor::app::TfrmChildForm* form = w->newStructure();
+    QVERIFY(!form->resultTable()->isVisible());
+    w->refreshMenus();
+    QVERIFY(!w->action(QStringLiteral("mmFileExport"))->isEnabled());
+    // An opened project shows its results.
+    files_->answer(dir_->filePath(QStringLiteral("Site.QTL")));
+    w->action(QStringLiteral("mmFileSaveAs"))->trigger();
+    kor::app::TfrmChildForm* opened = w->openProject(dir_->filePath(QStringLiteral("Site.QTL")));
+    QVERIFY(opened && opened->resultTable()->isVisible());
+    w->refreshMenus();
+    QVERIFY(w->action(QStringLiteral("mmFileExport"))->isEnabled());
+}
+
+// The "UnKnown" node has the top node's kind but is no root: it may be deleted.
+void MainWindowTest::deleteIsOfferedForEveryItemButTheTop() {
+    auto w = makeWindow();
+    kor::app::TfrmChildForm* form = w->openProject(QStringLiteral(KOR_TEST_DATA_DIR "/projects/unordered.QTL"));
+    QVERIFY(form);
+    kor::core::StructNode* unknown = nullptr;
+    form->project().tree.top().forEach([&](kor::core::StructNode& n) {
+        if (n.parent() && n.data().Type == kind::Top) unknown = &n;
+    });
+    QVERIFY(unknown);
+    QAction* del = w->action(QStringLiteral("mmStructDelIitem"));
+    form->selectNode(unknown);
+    w->refreshMenus();
+    QVERIFY(del->isEnabled());
+    form->selectNode(&form->project().tree.top());
+    w->refreshMenus();
+    QVERIFY(!del->isEnabled());
+}
+
+void MainWindowTest::qtDialogsSpeakTheProgramsLanguage() {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        QSKIP("Qt's German translations are not installed (qt6-translations-l10n)");
+    auto w = makeWindow();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    // English needs none: nothing of the German stays behind.
+    QVERIFY(!kor::app::installQtTranslations("ENGLISH"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+void MainWindowTest::everyWindowCarriesTheProgramIcon() {
+    auto w = makeWindow();
+    QVERIFY(!QApplication::windowIcon().isNull());
+    const qint64 icon = QApplication::windowIcon().cacheKey();
+    QCOMPARE(w->windowIcon().cacheKey(), icon);
+    w->newStructure();
+    QCOMPARE(w->mdiArea()->activeSubWindow()->windowIcon().cacheKey(), icon);
 }
 
 int main(int argc, char* argv[]) {

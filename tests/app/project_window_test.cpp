@@ -193,6 +193,42 @@ private slots:
         QCOMPARE(block->data().Name, std::string("ABCDEFGHIJKLMNOP"));
     }
 
+    // An existing name longer than the 16 characters that typing allows is shown whole and
+    // edited where the user edits it, never cut behind the user's back.
+    void aLongExistingNameIsNeverCut() {
+        WindowFixture f;
+        auto w = f.makeWindow();
+        w->newStructure(QStringLiteral("S"));
+        StructNode* object = w->project().tree.top().child(0);
+        StructNode* block = addUnder(*w, object, kind::Block);
+        StructNode* other = addUnder(*w, object, kind::Block);
+        const std::string longName = "Stromkreis K\xC3\xBC" "che links";
+        block->data().Name = longName;
+        w->selectNode(block);
+        QComboBox* name = w->settingsPanel()->nameBox();
+        QCOMPARE(name->currentText(), QString::fromStdString(longName));
+        QLineEdit* edit = name->lineEdit();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(block->data().Name, std::string("Stromkreis K\xC3\xBC" "che link"));
+        // What was taken away may be typed back, but the name grows no longer than it was.
+        QTest::keyClicks(edit, QStringLiteral("sX"));
+        QCOMPARE(block->data().Name, longName);
+        // Chosen from the recent names for another item, the long name is taken whole.
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(name, &leave);
+        w->selectNode(other);
+        const int recent = name->findText(QString::fromStdString(block->data().Name));
+        QVERIFY(recent >= 0);
+        name->setCurrentIndex(recent);
+        emit name->activated(recent);
+        QCOMPARE(other->data().Name, block->data().Name);
+        QCOMPARE(name->currentText(), QString::fromStdString(block->data().Name));
+        // A short name is again limited to 16 typed characters.
+        typeInto(name, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+        QCOMPARE(other->data().Name, std::string("ABCDEFGHIJKLMNOP"));
+    }
+
     void aListedNameBecomesTheDefaultName() {
         WindowFixture f;
         auto w = f.makeWindow();

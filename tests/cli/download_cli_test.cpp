@@ -1,20 +1,107 @@
 // kor-cli download against kor-sim on a pseudo-terminal, both run as a user would run them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <thread>
 
-#include "cli_sim.h"
 #include "text/encoding.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using kor::testing::CliResult;
-using kor::testing::KorCli;
-using kor::testing::Simulator;
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// kor-sim serving a scenario on a pseudo-terminal reachable under `link`, until the host hangs up.
+// With a log file, every command it receives is written there.
+class Simulator {
+public:
+    Simulator(const fs::path& link, const std::vector<std::string>& options, const fs::path& log = {}) {
+        std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-sim").string(), "--scenario",
+                                         (fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json").string(),
+                                         "--link", link.string(), "--once"};
+        args.insert(args.end(), options.begin(), options.end());
+        if (!log.empty()) args.emplace_back("--verbose");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (!log.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        running_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 200 && running_ && !fs::exists(link); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~Simulator() {
+        if (!running_) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+private:
+    pid_t pid_ = 0;
+    bool running_ = false;
+};
+
+struct CliResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    // The last line on stderr: the reason of a non-zero exit.
+    std::string lastErrorLine() const {
+        std::string text = err;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text.substr(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+    }
+};
+
+CliResult KorCli(const std::string& args) {
+    const fs::path errors = fs::temp_directory_path() / ("kor-cli-stderr-" + std::to_string(::getpid()));
+    const std::string command =
+        "KOR_LANGUAGE=ENGLISH " + (fs::path(KOR_BIN_DIR) / "kor-cli").string() + " " + args + " 2>" + errors.string();
+    CliResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = FileText(errors);
+    fs::remove(errors);
+    return run;
+}
 
 class DownloadCli : public ::testing::Test {
 protected:
@@ -42,20 +129,100 @@ TEST_F(DownloadCli, DownloadsIntoAProjectFile) {
     EXPECT_NE(bytes->find("1: 80\r\n"), std::string::npos);  // the instrument's identity travels with the project
 }
 
+// A script sees a download that kept only part by its exit code; the project of what arrived
+// is written all the same.
 TEST_F(DownloadCli, CorruptedRecordIsReportedAndLeftOut) {
     Simulator instrument(link, {"--corrupt-record", "2"});
     const CliResult run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 4) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["status"], "incomplete");
     EXPECT_EQ(result["corrupted"], 1);
     EXPECT_EQ(result["received"].get<int>() + 1, result["expected"].get<int>());
     EXPECT_EQ(result["complete"], false);
+    EXPECT_EQ(result["output"], output.string());
+    EXPECT_TRUE(fs::exists(output));
+    EXPECT_NE(run.lastErrorLine().find("Download incomplete"), std::string::npos) << run.err;
+    EXPECT_NE(run.lastErrorLine().find("1 measurements dropped as corrupted"), std::string::npos) << run.err;
 }
 
-TEST_F(DownloadCli, NoInstrumentIsExitCodeThree) {
-    const CliResult run = KorCli("download --port " + (folder / "nothing").string() + " -o " + output.string());
-    EXPECT_EQ(run.exitCode, 3);
+TEST_F(DownloadCli, LineLostMidTransferIsIncomplete) {
+    Simulator instrument(link, {"--disconnect-after", "3"});
+    const CliResult run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
+    ASSERT_EQ(run.exitCode, 4) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["status"], "incomplete");
+    EXPECT_EQ(result["received"], 3);
+    EXPECT_GT(result["expected"].get<int>(), 3);
+    EXPECT_TRUE(fs::exists(output));
+    EXPECT_NE(run.lastErrorLine().find("3 of "), std::string::npos) << run.err;
+}
+
+TEST_F(DownloadCli, EndWithoutAProjectSaysWhy) {
+    // Nothing on the line: exit 3 and one line naming the port.
+    const fs::path nothing = folder / "nothing";
+    const CliResult none = KorCli("download --port " + nothing.string() + " -o " + output.string());
+    EXPECT_EQ(none.exitCode, 3);
     EXPECT_FALSE(fs::exists(output));
+    EXPECT_NE(none.lastErrorLine().find(nothing.string()), std::string::npos) << none.err;
+}
+
+// The output is checked before the instrument is asked: a wrong path costs no transfer.
+TEST_F(DownloadCli, UnusableOutputIsRefusedBeforeTheTransfer) {
+    const fs::path log = folder / "sim.log";
+    Simulator instrument(link, {}, log);
+    for (const fs::path& bad : {folder / "missing" / "x.QTL", folder}) {
+        const CliResult run = KorCli("download --port " + link.string() + " -o " + bad.string());
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_NE(run.lastErrorLine().find(bad.string()), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(FileText(log).find("MWH"), std::string::npos);
+}
+
+TEST_F(DownloadCli, HelpListsTheExitCodes) {
+    const CliResult run = KorCli("download --help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "SIGTERM"}) {
+        EXPECT_NE(run.out.find(code), std::string::npos) << code;
+    }
+}
+
+// SIGTERM (as Ctrl-C) in the middle of the records: the instrument hears the end of the
+// conversation, what arrived is written, the work folder goes, and the caller sees the signal.
+TEST_F(DownloadCli, InterruptKeepsWhatArrivedAndEndsTheConversation) {
+    const fs::path log = folder / "sim.log";
+    Simulator instrument(link, {"--reply-delay", "100"}, log);
+    std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-cli").string(), "download", "--port",
+                                     link.string(), "-o", output.string(), "--json"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path out = folder / "out.json";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Interrupted once the third record has been asked for.
+    for (int i = 0; i < 600 && FileText(log).find("MR1;3") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+
+    const nlohmann::json result = nlohmann::json::parse(FileText(out));
+    EXPECT_EQ(result["status"], "interrupted");
+    EXPECT_GE(result["received"].get<int>(), 2);
+    EXPECT_LT(result["received"].get<int>(), result["expected"].get<int>());
+    EXPECT_TRUE(fs::exists(output));
+    EXPECT_EQ(Count(FileText(output), "Type: 23\r\n"), result["received"].get<size_t>());
+    EXPECT_NE(FileText(log).find("MEX"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / ("kor-cli-download-" + std::to_string(pid))));
 }
 
 TEST_F(DownloadCli, WrongArgumentsAreAUsageError) {
@@ -92,17 +259,20 @@ TEST_P(DownloadOlderCli, DownloadsIntoAProjectFile) {
 INSTANTIATE_TEST_SUITE_P(Models, DownloadOlderCli,
                          ::testing::Values(OlderCase{"qt231_installation.json", "QT231B", "FP_String: F;101;"},
                                            OlderCase{"qt214_machine.json", "QT214", "FP_String: F;204;"},
-                                           OlderCase{"qt233_machine.json", "QT233", "FP_String: F;303;"}));
+                                           OlderCase{"qt233_machine.json", "QT233", "FP_String: F;303;"}),
+                         [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.model); });
 
 TEST_F(DownloadCli, OlderInstrumentThatFallsSilentKeepsWhatArrived) {
     Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim/qt231_installation.json").string(),
                                 "--disconnect-after", "4"});
     const CliResult run = KorCli("download --port " + link.string() + " --baud 9600 --model QT231B -o " +
                                  output.string() + " --json");
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 4) << run.out;
     const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["status"], "incomplete");
     EXPECT_EQ(result["received"], 4);
     EXPECT_EQ(result["complete"], false);
+    EXPECT_TRUE(fs::exists(output));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/param_name.h"
 #include "instrument/crc16.h"
 #include "instrument/function_codes.h"
 #include "instrument/hex_text.h"
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         RemapCase{"80", "F;14;2;x", "F;69;2;x"}, RemapCase{"80", "F;4;2;x", "F;54;2;x"},
         RemapCase{"80", "F;40;1;x", "F;40;1;x"},
         RemapCase{"62", "F;1;0;x", "F;81;0;x"}, RemapCase{"62", "F;2;0;x", "F;80;0;x"},
-        RemapCase{"50", "F;6;2;x", "F;6;2;x"}, RemapCase{"51", "X#PD01", "X#PD01"}));
+        RemapCase{"50", "F;6;2;x", "F;6;2;x"}, RemapCase{"51", "X#PD01", "X#PD01"}),
+    [](const ::testing::TestParamInfo<RemapCase>& param) {
+        return kor::testing::ParamName("Protocol" + param.param.protocol + " " + param.param.in);
+    });
 
 TEST(MeasurementNames, TableRows) {
     using text::Text;

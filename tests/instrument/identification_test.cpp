@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/param_name.h"
 #include "core/settings.h"
 #include "instrument/identification.h"
 #include "instrument/port_search.h"
@@ -117,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VerifyCase{"", "QT 213", "QT213", false}, VerifyCase{"50", "QT 213", "QT207", false},
                       VerifyCase{"70", "RUVELO QT228BT", "QT228", true}, VerifyCase{"60", "QT 210", "QT210H", false},
                       VerifyCase{"62", "QT224M", "QT224M", true}, VerifyCase{"50", "QT 214", "QT214", false},
-                      VerifyCase{"50", "qt 213", "QT213", false}));
+                      VerifyCase{"50", "qt 213", "QT213", false}),
+    [](const ::testing::TestParamInfo<VerifyCase>& param) {
+        const VerifyCase& c = param.param;
+        return kor::testing::ParamName("Protocol" + c.protocol + " " + c.modelName + " as " + c.key);
+    });
 
 // ---- FirmwareVariant ----
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "common/param_name.h"
 #include "instrument/link_timing.h"
 #include "instrument/reply_requests.h"
 #include "link_fixture.h"
@@ -41,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Dialects, ConnectAnswers,
                          ::testing::Values(WakeUpCase{Dialect::A, "MRD\r", "SER\r"},
                                            WakeUpCase{Dialect::A, "MRD\r", "SER0\r"},
                                            WakeUpCase{Dialect::E, "MRD", "SER\x00\x01"s},
-                                           WakeUpCase{Dialect::C, "P", "E"}));
+                                           WakeUpCase{Dialect::C, "P", "E"}),
+                         [](const ::testing::TestParamInfo<WakeUpCase>& param) {
+                             const WakeUpCase& c = param.param;
+                             return kor::testing::ParamName(std::string(1, static_cast<char>(c.dialect)) + " " + c.answer);
+                         });
 
 TEST_F(LinkTest, ConnectWaitsForABusyInstrumentBeyondOneCommandWait) {
     port.on("MRD\r", {{500ms, "%\r"}, {1200ms, "%\r"}, {1900ms, "%\r"}, {2600ms, "SER\r"}});
@@ -143,7 +148,10 @@ TEST_P(ReplyLineLimit, UnendedLineFailsAfterItsUnits) {
     EXPECT_TRUE(prompter.infos.empty());  // only "debug" shows anything
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, ReplyLineLimit, ::testing::Values(1.5, 5.0, 10.0));
+INSTANTIATE_TEST_SUITE_P(Units, ReplyLineLimit, ::testing::Values(1.5, 5.0, 10.0),
+                         [](const ::testing::TestParamInfo<double>& param) {
+                             return kor::testing::ParamName(::testing::PrintToString(param.param));
+                         });
 
 TEST_F(LinkTest, DebugShowsWhatArrivedOfATimedOutLine) {
     link.setDebug(true);
@@ -234,7 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AckCase{"MNU", "SNU", "SNU\x00\x01\x02"s, 258}, AckCase{"MRE", "SRE", "SRE\x2A", 42},
                       AckCase{"MRG", "SRG", "SRG\xC8", 200}, AckCase{"MEX", "SEX", "SEX\x01\x00"s, 256},
                       AckCase{"P", "E", "E", 0}, AckCase{"R\xFF", "\x02", "\x02\x00\x07"s, 7},
-                      AckCase{"MWH", "SWH", "SWH\x00\x20\x99"s, 32}));
+                      AckCase{"MWH", "SWH", "SWH\x00\x20\x99"s, 32}),
+    [](const ::testing::TestParamInfo<AckCase>& param) {
+        return kor::testing::ParamName(param.param.command + " " + std::to_string(param.param.value));
+    });
 
 TEST_F(LinkTest, AckAsksAgainAfterAWrongEcho) {
     openPort();
@@ -305,7 +316,10 @@ TEST_P(BlockLimits, BlockLateByMoreThanItsLimitFailsWithError3) {
 
 INSTANTIATE_TEST_SUITE_P(LengthsAndRates, BlockLimits,
                          ::testing::Values(BlockCase{1000, 4800, 7.2}, BlockCase{10, 4800, 2.592},
-                                           BlockCase{10, 115200, 2.592}, BlockCase{1000, 9600, 3.6}));
+                                           BlockCase{10, 115200, 2.592}, BlockCase{1000, 9600, 3.6}),
+                         [](const ::testing::TestParamInfo<BlockCase>& param) {
+                             return std::to_string(param.param.length) + "bytes_" + std::to_string(param.param.baud) + "baud";
+                         });
 
 TEST_F(LinkTest, BlockLongerThanTheReplyBufferIsRefused) {
     openPort();

@@ -50,9 +50,7 @@ TfrmChildForm* openConvertedProject(TfrmMainForm& main, const ConvertedFile& con
     QObject::connect(form, &QObject::destroyed, [form] { convertedFiles().remove(form); });
 
     // From here the sub-window owns the form.
-    ProjectSubWindow* window = main.addProjectWindow(owned.release(), converted.caption);
-    window->show();
-    main.mdiArea()->setActiveSubWindow(window);
+    main.showProjectWindow(main.addProjectWindow(owned.release(), converted.caption));
     form->refreshViews();
     main.refreshCommands();
     main.refreshAddItems(form->selectedKind());

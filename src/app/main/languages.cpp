@@ -1,6 +1,11 @@
 #include "app/main/languages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+#include <string_view>
 
 #include "app/common/product.h"
 #include "text/catalogue.h"
@@ -8,6 +13,15 @@
 namespace kor::app {
 
 namespace {
+// The language sections whose words Qt itself knows, with the name of Qt's translation.
+struct QtLanguage {
+    std::string_view section;
+    const char* code;
+};
+constexpr QtLanguage kQtLanguages[] = {{kGerman, "de"}};
+
+QPointer<QTranslator> gQtTranslator;
+
 QString inFolder(const QString& dataDir, const std::string& name) {
     return dataDir + QLatin1Char('/') + QString::fromStdString(name);
 }
@@ -50,6 +64,26 @@ LanguageList availableLanguages(const kor::text::IniFile& mainIni, const QString
         list.entries.push_back({name, QString::fromStdString(mainIni.value(name, "dispname", name))});
     }
     return list;
+}
+
+bool installQtTranslations(const std::string& language) {
+    if (gQtTranslator) {
+        QCoreApplication::removeTranslator(gQtTranslator);
+        delete gQtTranslator;
+    }
+    for (const auto& l : kQtLanguages) {
+        if (l.section != language) continue;
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(l.code),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete translator;
+            return false;
+        }
+        QCoreApplication::installTranslator(translator);
+        gQtTranslator = translator;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kor::app

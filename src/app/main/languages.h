@@ -36,6 +36,11 @@ struct LanguageList {
     bool currentMissing = false;
 };
 
+// Qt's own texts (file and print dialogs, standard buttons) in the given language, from the
+// translations installed with Qt. Replaces what an earlier call installed; false when Qt has no
+// translation for it (English needs none).
+bool installQtTranslations(const std::string& language);
+
 // Every language section after the first whose catalogue file exists, in file order.
 LanguageList availableLanguages(const kor::text::IniFile& mainIni, const QString& dataDir,
                                 const std::string& currentLanguage);

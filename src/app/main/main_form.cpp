@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/common/busy_cursor.h"
 #include "app/common/data_paths.h"
@@ -64,6 +68,27 @@ QString captionOf(const CommandSpec& c) {
     return T(c.captionKey);
 }
 
+// The platform's standard keys of the commands that have one (Ctrl+O, Ctrl+S, F1, Del, ...);
+// where the platform defines none for it (Save As and Quit on some desktops), the usual one.
+struct CommandKey {
+    Cmd id;
+    QKeySequence::StandardKey key;
+    const char* usual;
+};
+constexpr CommandKey kCommandKeys[] = {
+    {Cmd::FileOpen, QKeySequence::Open, "Ctrl+O"},
+    {Cmd::FileClose, QKeySequence::Close, "Ctrl+W"},
+    {Cmd::FileSave, QKeySequence::Save, "Ctrl+S"},
+    {Cmd::FileSaveAs, QKeySequence::SaveAs, "Ctrl+Shift+S"},
+    {Cmd::FilePreview, QKeySequence::Print, "Ctrl+P"},
+    {Cmd::FileExit, QKeySequence::Quit, "Ctrl+Q"},
+    {Cmd::EditCopyErg, QKeySequence::Copy, "Ctrl+C"},
+    {Cmd::EditSelAll, QKeySequence::SelectAll, "Ctrl+A"},
+    {Cmd::StructNew, QKeySequence::New, "Ctrl+N"},
+    {Cmd::StructDelItem, QKeySequence::Delete, "Del"},
+    {Cmd::HelpContents, QKeySequence::HelpContents, "F1"},
+};
+
 constexpr int kWindowListSize = 12;
 constexpr int kReservedWindowEntries = 13;
 constexpr char kTagProperty[] = "korTag";
@@ -91,6 +116,7 @@ bool hasObject(const kor::core::Project& project) {
 
 ProjectSubWindow::ProjectSubWindow(TfrmChildForm* form, int number) : form_(form), number_(number) {
     setWidget(form);
+    setWindowIcon(QApplication::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ProjectWindow%1").arg(number));
 }
@@ -109,7 +135,9 @@ void ProjectSubWindow::closeEvent(QCloseEvent* event) {
 TfrmMainForm::TfrmMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    setWindowIcon(commandIcon(QStringLiteral("kor-software")));
+    // Every window of the program (dialogs and message boxes too) carries the program's icon.
+    QApplication::setWindowIcon(commandIcon(QStringLiteral("kor-software")));
+    setWindowIcon(QApplication::windowIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("mdiArea"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -136,6 +164,8 @@ TfrmMainForm::TfrmMainForm(QWidget* parent) : QMainWindow(parent) {
     refreshMenus();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     createDialogs();
+    // Copy and Select All follow the focus, so that their keys work without opening the menu.
+    connect(qApp, &QApplication::focusChanged, this, [this] { refreshEditMenu(); });
 }
 
 void TfrmMainForm::createDialogs() {
@@ -157,7 +187,8 @@ void TfrmMainForm::createDialogs() {
 
 TfrmMainForm::~TfrmMainForm() {
     // The project windows go down with the area after this object is gone; their last signals
-    // must not reach it.
+    // must not reach it, nor the focus changes of the dialogs going down with it.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     mdi_->disconnect(this);
     for (const auto& w : windows_) {
         if (!w) continue;
@@ -182,6 +213,7 @@ void TfrmMainForm::chooseLanguage() {
     languageAtExit_ = language_;
     languageFile_ = choice.catalogueFile;
     helpFile_ = choice.helpFile;
+    installQtTranslations(language_);
 
     auto catalogue = std::make_shared<kor::text::Catalogue>();
     const QString file = programDataFile(QString::fromStdString(languageFile_));
@@ -218,6 +250,11 @@ void TfrmMainForm::addCommand(QMenu* menu, Cmd id) {
     QAction* a = makeAction(QString::fromLatin1(c.menuName), captionOf(c), c.icon ? QString::fromLatin1(c.icon) : QString());
     a->setProperty(kCommandProperty, static_cast<int>(id));
     if (c.hintKey) a->setStatusTip(T(c.hintKey));
+    for (const auto& k : kCommandKeys) {
+        if (k.id != id) continue;
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(k.key);
+        a->setShortcuts(keys.isEmpty() ? QList<QKeySequence>{QKeySequence(QLatin1String(k.usual))} : keys);
+    }
     a->setVisible(offered(c.feature));
     connect(a, &QAction::triggered, this, [this, id] { run(id); });
     menu->addAction(a);
@@ -579,6 +616,13 @@ void TfrmMainForm::refreshCommands() {
         setMenu(Cmd::FileShowTable, table);
         setMenu(Cmd::FilePVAnalyse, analyse);
     }
+    // The menu entries carry keys that work without opening the menu: keep them current too.
+    if (mmFile_) {
+        refreshFileMenu();
+        refreshEditMenu();
+        refreshStructureMenu();
+        refreshInstrumentMenu();
+    }
 }
 
 void TfrmMainForm::refreshAddItems(int selectedKind) {
@@ -650,10 +694,10 @@ void TfrmMainForm::refreshStructureMenu() {
     mmStructAddIitem_->menuAction()->setEnabled(any);
     if (QAction* a = commandMenuAction(Cmd::StructRedefAll)) a->setEnabled(any);
     TfrmChildForm* active = activeProject();
-    const int selected = active ? active->selectedKind() : kor::core::kind::None;
-    // Anything but the top node (level 0) may be deleted.
-    if (QAction* a = commandMenuAction(Cmd::StructDelItem))
-        a->setEnabled(any && selected != kor::core::kind::None && selected != kor::core::kind::Top);
+    const kor::core::StructNode* selected = active ? active->selectedNode() : nullptr;
+    // Anything but the top node (level 0) may be deleted, also an item of the top node's kind
+    // further down (the "UnKnown" node that collects items whose parent is missing).
+    if (QAction* a = commandMenuAction(Cmd::StructDelItem)) a->setEnabled(any && selected && selected->parent());
 }
 
 void TfrmMainForm::refreshInstrumentMenu() {
@@ -835,9 +879,38 @@ ProjectSubWindow* TfrmMainForm::addProjectWindow(TfrmChildForm* form, const QStr
     connect(form, &TfrmChildForm::copyRequested, this, [form] { copySelectionToClipboard(*form->resultTable()); });
     connect(form, &TfrmChildForm::selectAllRequested, this, [form] { selectAllResults(*form->resultTable()); });
     form->setMoveMode(isMoveMode());
-    const QSize area = mdi_->viewport()->size();
-    window->resize(qRound(area.width() * 0.95), qRound(area.height() * 0.85));
     return window;
+}
+
+void TfrmMainForm::showProjectWindow(ProjectSubWindow* window) {
+    const QRect area = mdi_->viewport()->rect();
+    const QSize size(qRound(area.width() * 0.95), qRound(area.height() * 0.85));
+    // A step down and to the right of the window in front, as cascading does, but never
+    // beyond the area: the whole window stays in sight.
+    QPoint place(0, 0);
+    if (ProjectSubWindow* front = activeWindow(); front && front != window && !front->isMaximized() &&
+                                                  !front->isMinimized()) {
+        const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        place = front->pos() + QPoint(step, step);
+    }
+    place.setX(std::clamp(place.x(), 0, std::max(0, area.width() - size.width())));
+    place.setY(std::clamp(place.y(), 0, std::max(0, area.height() - size.height())));
+    const bool maximized = activeWindow() && activeWindow() != window && activeWindow()->isMaximized();
+    window->setGeometry(QRect(place, size));
+    if (maximized) {
+        window->showMaximized();
+    } else {
+        window->show();
+    }
+    // The new window comes to the front even when the main window is not the active window
+    // at this moment (a file dialog just closed): the area would otherwise bring back the
+    // window that was active before.
+    window->raise();
+    mdi_->setActiveSubWindow(window);
+    // Without the focus the area cannot make it the active one yet: it would bring back its
+    // previous one when the main window is activated. Done again at that moment.
+    if (!isActiveWindow()) pendingFront_ = window;
+    activateWindow();
 }
 
 TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
@@ -864,8 +937,7 @@ TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
     }
     ProjectSubWindow* window = addProjectWindow(form, fileNameOf(path));
     refreshCommands();
-    window->show();
-    mdi_->setActiveSubWindow(window);
+    showProjectWindow(window);
     if (form->newFunctionFound()) informKey("msgNewFunct_35");
     addRecentFile(path);
     refreshCommands();
@@ -922,8 +994,7 @@ TfrmChildForm* TfrmMainForm::newStructure() {
     TfrmChildForm* form = makeForm();
     form->newStructure(name);
     ProjectSubWindow* window = addProjectWindow(form, name);
-    window->show();
-    mdi_->setActiveSubWindow(window);
+    showProjectWindow(window);
     refreshCommands();
     refreshAddItems(form->selectedKind());
     return form;
@@ -980,7 +1051,11 @@ void TfrmMainForm::showHelp(bool index) {
     }
     QUrl url = QUrl::fromLocalFile(helpFile_);
     if (index) url.setFragment(QStringLiteral("index"));
-    QDesktopServices::openUrl(url);
+    const QString where = QDir::toNativeSeparators(helpFile_);
+    // The desktop may hand the page to a viewer that never appears: the status bar says where
+    // the help is in any case, and a message when there is nothing to open HTML pages with.
+    statusBar()->showMessage(T("msgHelpFile_35") + QLatin1Char(' ') + where);
+    if (!QDesktopServices::openUrl(url)) prompter().info(kor::text::Text("msgHelpNoViewer_35") + "\n" + where.toStdString());
 }
 
 void TfrmMainForm::showAbout() {
@@ -1066,7 +1141,18 @@ void TfrmMainForm::resizeEvent(QResizeEvent* event) {
 
 void TfrmMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) layoutToolbars();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        layoutToolbars();
+        // After the area has handled the activation itself.
+        if (pendingFront_) {
+            QTimer::singleShot(0, this, [this] {
+                if (!pendingFront_) return;
+                pendingFront_->raise();
+                mdi_->setActiveSubWindow(pendingFront_);
+                pendingFront_.clear();
+            });
+        }
+    }
 }
 
 }  // namespace kor::app

@@ -101,6 +101,9 @@ public:
     // caller owns it until addProjectWindow() puts it into the multi-document area.
     TfrmChildForm* makeForm();
     ProjectSubWindow* addProjectWindow(TfrmChildForm* form, const QString& caption);
+    // Sizes a new project window, places it wholly inside the area a step from the window in
+    // front, shows it (maximised when that one is) and makes it the active one.
+    void showProjectWindow(ProjectSubWindow* window);
 
     // ---- State ---------------------------------------------------------------------------
     int openProjectCount() const;
@@ -198,6 +201,7 @@ private:
     bool exiting_ = false;
 
     QList<QPointer<ProjectSubWindow>> windows_;
+    QPointer<ProjectSubWindow> pendingFront_;  // shown while the main window had no focus
     QList<QAction*> buttons_;                 // every toolbar button
     std::vector<std::pair<int, QAction*>> addMenuEntries_;  // kind, Add item entry
     QActionGroup* models_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/project/child_form.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -77,6 +79,12 @@ int32_t kindByLevel(int level) {
     }
 }
 
+bool containsMeasurement(const StructNode& node) {
+    bool found = false;
+    node.forEach([&found](const StructNode& n) { found = found || kind::isMeasurement(n.data().Type); });
+    return found;
+}
+
 // The legacy protocol rows of a parent follow the order of its children (matched by name).
 void reorderGeneralRows(StructNode& parent) {
     auto& item = parent.data();
@@ -139,6 +147,7 @@ void TfrmChildForm::build() {
     layout->addWidget(splitter_);
 
     auto* left = new QSplitter(Qt::Vertical, splitter_);
+    leftSplitter_ = left;
     panel_ = new SettingsPanel(left);
     loadValueLists();
     model_ = new StructureModel(project_, icons_, this);
@@ -152,6 +161,7 @@ void TfrmChildForm::build() {
     left->setStretchFactor(1, 1);
 
     auto* right = new QWidget(splitter_);
+    resultSide_ = right;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(2, 2, 2, 2);
     auto* viewRow = new QHBoxLayout;
@@ -190,6 +200,17 @@ void TfrmChildForm::build() {
     });
     connect(tree_, &QAbstractItemView::doubleClicked, this, [this] {
         if (panel_->nameBox()->isEnabled()) panel_->nameBox()->setFocus();
+    });
+    // F2, the usual rename key, takes the user to the name box with the name selected.
+    auto* rename = new QAction(tree_);
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    rename->setShortcutContext(Qt::WidgetShortcut);
+    tree_->addAction(rename);
+    connect(rename, &QAction::triggered, this, [this] {
+        QComboBox* name = panel_->nameBox();
+        if (!name->isEnabled()) return;
+        name->setFocus(Qt::ShortcutFocusReason);
+        name->lineEdit()->selectAll();
     });
     tree_->setDropHandlers(
         [this](const StructureDragData& d, StructNode* target) { return acceptsDrop(d.source(), d.node(), target); },
@@ -293,6 +314,8 @@ void TfrmChildForm::newStructure(const QString& name) {
     project_.filePath = name.toStdString();
     project_.hasFile = false;
     setWindowTitle(name);
+    // Nothing has been measured in a new structure: it shows its tree and settings only.
+    resultSide_->hide();
     loadValueLists();
     addItem(kind::Object);
     addItem(kind::Object);
@@ -363,6 +386,9 @@ void TfrmChildForm::showEvent(QShowEvent* event) {
     halvesSet_ = true;
     const int half = std::max(1, width() / 2);
     splitter_->setSizes({half, half});
+    // The settings panel takes only the height it needs: the tree is what the user works in.
+    const int panel = panel_->minimumSizeHint().height();
+    leftSplitter_->setSizes({panel, std::max(1, leftSplitter_->height() - panel)});
 }
 
 // ---- selection and settings ----------------------------------------------------------------
@@ -847,6 +873,8 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
     }
     de::renumber(project_.tree);
     de::refreshObjects({oldObject, de::objectOf(target)});
+    // Measurements dropped into a new structure bring its result table along.
+    if (resultSide_->isHidden() && containsMeasurement(project_.tree.top())) resultSide_->show();
     refreshViews();
     afterChange();
 }

@@ -217,9 +217,11 @@ private:
     ReplayMeasurement replay_;
 
     QSplitter* splitter_ = nullptr;
+    QSplitter* leftSplitter_ = nullptr;  // the settings panel over the tree
     StructureModel* model_ = nullptr;
     StructureView* tree_ = nullptr;
     SettingsPanel* panel_ = nullptr;
+    QWidget* resultSide_ = nullptr;  // the view choice and the result table
     ResultTable* table_ = nullptr;
     std::array<QRadioButton*, 3> viewButtons_{};
     QCheckBox* subBox_ = nullptr;

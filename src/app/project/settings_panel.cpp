@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/project/project_text.h"
 #include "app/project/settings_controls.h"
@@ -24,6 +25,7 @@ namespace kor::app {
 using kor::core::StructNode;
 
 namespace {
+// Typing stops at this length; a longer name that already exists is shown and kept whole.
 constexpr int kNameMaxLength = 16;
 constexpr int kNumberMin = 1;
 constexpr int kNumberMax = 1000;
@@ -55,13 +57,19 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox(parent) {
     nameBox_->setObjectName(QStringLiteral("cbObjectName"));
     nameBox_->setEditable(true);
     nameBox_->setInsertPolicy(QComboBox::NoInsert);
-    nameBox_->lineEdit()->setMaxLength(kNameMaxLength);
+    setNameText({});
     nameBox_->installEventFilter(this);
     connect(nameBox_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!filling_) emit nameEdited(t);
+        if (filling_) return;
+        // Once a long name is edited down to 16 characters it is a typed name like any other.
+        if (t.size() <= kNameMaxLength) nameBox_->lineEdit()->setMaxLength(kNameMaxLength);
+        emit nameEdited(t);
     });
     connect(nameBox_, &QComboBox::activated, this, [this](int index) {
-        if (!filling_) emit nameEdited(nameBox_->itemText(index));
+        if (filling_) return;
+        const QString chosen = nameBox_->itemText(index);
+        setNameText(chosen);
+        emit nameEdited(chosen);
     });
     auto* nameLabel = new QLabel(catalogueText("lbObjectName_15"), this);
     grid->addWidget(nameLabel, 0, 0);
@@ -160,6 +168,14 @@ void SettingsPanel::setValueLists(const QMap<int, QStringList>& lists) {
     filling_ = wasFilling;
 }
 
+void SettingsPanel::setNameText(const QString& name) {
+    // A line edit cuts what it is given to its maximum length: a longer name raises the limit
+    // to its own length, so the user may edit it (and type back what was taken away) until it
+    // is edited down to 16 characters.
+    nameBox_->lineEdit()->setMaxLength(std::max(kNameMaxLength, static_cast<int>(name.size())));
+    nameBox_->setEditText(name);
+}
+
 void SettingsPanel::setBoxesEnabled(bool enabled) {
     for (const auto& c : kSettingsControls) {
         controls_.value(c.tag)->setEnabled(enabled);
@@ -178,7 +194,7 @@ void SettingsPanel::showItem(const StructNode* node, const QStringList& nameList
 
     nameBox_->clear();
     nameBox_->addItems(nameList);
-    nameBox_->setEditText(node ? QString::fromStdString(node->data().Name) : QString());
+    setNameText(node ? QString::fromStdString(node->data().Name) : QString());
     const bool nameEnabled = node && node->parent() && !kor::core::kind::isMeasurement(k);
     nameBox_->setEnabled(nameEnabled);
     labels_.value(kTagName)->setEnabled(nameEnabled);

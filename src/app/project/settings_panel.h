@@ -60,6 +60,9 @@ protected:
 private:
     void buildKindMenu();
     void setBoxesEnabled(bool enabled);
+    // Shows a name whole; typing may make it no longer than 16 characters, or than it was shown
+    // while it stays above 16.
+    void setNameText(const QString& name);
 
     QComboBox* nameBox_ = nullptr;
     QToolButton* kindButton_ = nullptr;

@@ -265,6 +265,16 @@ void ResultTable::mouseMoveEvent(QMouseEvent* event) {
     moveCurrent(row, column, true);
 }
 
+bool ResultTable::event(QEvent* event) {
+    // The results cannot be deleted: Del here must not reach the main window's Delete item,
+    // which would delete the item selected in the tree.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void ResultTable::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copySelection();
