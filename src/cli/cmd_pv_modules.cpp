@@ -67,8 +67,8 @@ int ExitOf(instrument::PvStatus status) {
 
 int RunCatalogue(const Args& args) {
     std::string file;
-    bool json = false;
-    if (!parseFileAndJsonFlag(args, file, json)) return usageError("cliPvModulesUsage_90");
+    bool asJson = false;
+    if (!parseFileAndJsonFlag(args, file, asJson)) return usageError("cliPvModulesUsage_90");
 
     const pv::CatalogueRead read = pv::ReadPrivateDb(file);
     for (const std::string& key : pv::CatalogueMessages(read)) {
@@ -76,7 +76,7 @@ int RunCatalogue(const Args& args) {
     }
     if (read.status != pv::CatalogueStatus::Read) return kExitFileError;
 
-    if (json) {
+    if (asJson) {
         nlohmann::json modules = nlohmann::json::array();
         for (const pv::TPV_Modul& m : read.modules) {
             modules.push_back({{"values", m.Values}, {"transfer", m.Transfer}});

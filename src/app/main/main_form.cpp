@@ -27,6 +27,7 @@
 #include "app/common/prompter.h"
 #include "app/instrument/instrument_commands.h"
 #include "app/instrument/instrument_data_dialog.h"
+#include "app/instrument/pv_module_transfers.h"
 #include "app/main/converted_project.h"
 #include "app/main/import_commands.h"
 #include "app/main/language_dialog.h"
@@ -845,7 +846,9 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::FilePVAnalyse:
             if (active) runPvAnalyse(active->project(), active->selectedNode(), settings());
             break;
-        case Cmd::InstrPVModul: showPvModules(this, settings()); break;
+        case Cmd::InstrPVModul:
+            showPvModules(this, settings(), [this](TfrmPVModuls& dialog) { connectPvModuleTransfers(dialog, *this); });
+            break;
         case Cmd::FilePreview:
             if (active) previewLightReport(this, *active, *headerDialog_, offered(Feature::ReportLogo) ? reportLogo_ : QString());
             break;

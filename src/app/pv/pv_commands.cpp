@@ -85,8 +85,9 @@ bool runPvAnalyse(const kor::core::Project& project, const kor::core::StructNode
 
 void setWorkbookOpener(std::function<bool(const QString& file)> opener) { workbookOpener() = std::move(opener); }
 
-void showPvModules(QWidget* parent, kor::core::Settings& settings) {
+void showPvModules(QWidget* parent, kor::core::Settings& settings, const std::function<void(TfrmPVModuls&)>& connect) {
     TfrmPVModuls dialog(parent);
+    if (connect) connect(dialog);
     dialog.prepare(kor::pv::PrivateDbPath(settings, userDataDir().toStdString()));
     dialog.exec();
 }

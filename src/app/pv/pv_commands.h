@@ -31,7 +31,10 @@ bool runPvAnalyse(const kor::core::Project& project, const kor::core::StructNode
 // How the analysis workbook is opened (the desktop's opener by default; tests replace it).
 void setWorkbookOpener(std::function<bool(const QString& file)> opener);
 
-// PV Moduls: the module dialog with the private database read.
-void showPvModules(QWidget* parent, kor::core::Settings& settings);
+class TfrmPVModuls;
+// PV Moduls: the module dialog with the private database read; `connect` gives it its transfers
+// with the instrument when there is a link to talk through.
+void showPvModules(QWidget* parent, kor::core::Settings& settings,
+                   const std::function<void(TfrmPVModuls&)>& connect = {});
 
 }  // namespace kor::app
