@@ -18,5 +18,6 @@ int runParse(const Args& args);
 int runSummary(const Args& args);
 int runExport(const Args& args);
 int runResultsTable(const Args& args);
+int runProtocol(const Args& args);
 
 }  // namespace kor::cli

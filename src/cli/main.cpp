@@ -28,6 +28,7 @@ constexpr Command kCommands[] = {
     {"export", kor::cli::runExport, "cliExportSummary_90"},
     {"results-table", kor::cli::runResultsTable, "cliResultsTableSummary_90"},
     {"summary", kor::cli::runSummary, "cliSummarySummary_90"},
+    {"protocol", kor::cli::runProtocol, "cliProtocolSummary_90"},
 };
 
 // Width of the command column of the usage text.

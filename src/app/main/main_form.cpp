@@ -28,6 +28,7 @@
 #include "app/project/child_form.h"
 #include "app/project/installation_dialog.h"
 #include "app/project/structure_names_dialog.h"
+#include "app/protocol/protocol_service.h"
 #include "app/results/result_table.h"
 #include "app/results/table_commands.h"
 #include "results/results_data.h"
@@ -145,6 +146,7 @@ void TfrmMainForm::createDialogs() {
     structureNames_->create();
     structNamesDialog_ = new TfrmStructNames(*structureNames_, this);
     installationDialog_ = new TfrmInstallation(settings(), this);
+    if (printerFound_) protocols_ = new ProtocolService(settings(), this);
 }
 
 TfrmMainForm::~TfrmMainForm() {
@@ -776,18 +778,24 @@ void TfrmMainForm::run(Cmd id) {
             if (active && active->resultTable()) selectAllResults(*active->resultTable());
             break;
         case Cmd::FileShowTable: showTimeSeries(this, active ? active->selectedNode() : nullptr); break;
+        case Cmd::FilePROCreate:
+        case Cmd::FilePROPreview:
+            if (active && protocols_) protocols_->run(*active, id == Cmd::FilePROCreate);
+            break;
+        case Cmd::ConfigOptions:
+            if (protocols_) protocols_->showOptions();
+            break;
         // Functions carried out by parts that this build does not contain yet.
         case Cmd::FileHeadSetUp:
         case Cmd::FilePreview:
-        case Cmd::FilePROCreate:
-        case Cmd::FilePROPreview:
         case Cmd::FilePrintStructure:
         case Cmd::FileDrawGraph:
         case Cmd::FilePVAnalyse:
         case Cmd::InstrSendStr:
         case Cmd::InstrData:
         case Cmd::InstrPVModul:
-        case Cmd::ConfigOptions: notAvailable(); break;
+            notAvailable();
+            break;
     }
 }
 

@@ -30,6 +30,7 @@ class QtSettings;
 
 namespace kor::app {
 
+class ProtocolService;
 class TfrmChildForm;
 class TfrmInstallation;
 class TfrmLanguage;
@@ -75,6 +76,7 @@ public:
     const QString& helpFile() const { return helpFile_; }
     const QString& reportLogoFile() const { return reportLogo_; }
     const QString& protocolLogoFile() const { return protocolLogo_; }
+    ProtocolService* protocols() const { return protocols_; }
     kor::core::Settings& settings();
     // The default item names shared by every project window and the Structure Names dialog.
     kor::core::StructureNames& structureNames() { return *structureNames_; }
@@ -175,6 +177,7 @@ private:
     TfrmLanguage* languageDialog_ = nullptr;
     TfrmStructNames* structNamesDialog_ = nullptr;
     TfrmInstallation* installationDialog_ = nullptr;
+    ProtocolService* protocols_ = nullptr;  // the inspection protocol's window and options
 
     std::string language_;
     std::string languageAtExit_;
