@@ -218,7 +218,8 @@ void ProtocolPainter::paintGrid(QPainter& p, const LayoutElement& e, const TPage
                 text = reports::matrixCell(*data, c, r);
             }
             if (text.empty()) continue;
-            const int align = (c == 1 && circuits) || e.align == HAlign::Left ? Qt::AlignLeft : Qt::AlignHCenter;
+            // The designation reads from the left; numbers and codes sit in the middle of their cells.
+            const int align = circuits && c == 1 ? Qt::AlignLeft : Qt::AlignHCenter;
             p.drawText(cell.adjusted(0.5, 0, -0.5, 0), align | Qt::AlignVCenter, q(text));
         }
     }

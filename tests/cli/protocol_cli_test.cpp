@@ -118,9 +118,10 @@ TEST(KorCliProtocol, PdfHoldsTheTypedValuesOnTheirSheets) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const CliRun info = runCommand("pdfinfo -f 1 -l 4 " + shellQuoted(pdf.string()));
-    EXPECT_NE(info.out.find("Pages:          4"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Page    1 size: 595"), std::string::npos) << info.out;  // portrait
-    EXPECT_NE(info.out.find("Page    2 size: 841"), std::string::npos) << info.out;  // sheet 2 landscape
+    EXPECT_NE(info.out.find("Pages:           4"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    1 size:  595 x 842"), std::string::npos) << info.out;  // portrait
+    EXPECT_NE(info.out.find("Page    2 size:  842 x 595"), std::string::npos) << info.out;  // sheet 2 landscape
+    EXPECT_NE(info.out.find("Page    3 size:  595 x 842"), std::string::npos) << info.out;
     auto page = [&](int n) {
         return runCommand("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " " +
                           shellQuoted(pdf.string()) + " -")
