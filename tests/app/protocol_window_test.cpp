@@ -78,6 +78,8 @@ struct Fixture {
         auto w = std::make_unique<TfrmProtocols_DE>(layout, settings);
         w->open(project, pages, [this] { ++modified; });
         w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) qWarning("protocol window not active");
         return w;
     }
 };
@@ -273,8 +275,13 @@ private slots:
         w->setECheck(true);
         for (int page = 1; page <= w->pageCount(); ++page) {
             w->showPage(page);
-            w->shownSheet()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/protocol_sheet%1.png").arg(w->shownSheet()->sheet()));
+            w->shownSheet()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/protocol-sheet%1.png").arg(w->shownSheet()->sheet()));
         }
+        kor::print::ProtocolPaintOptions options;
+        options.eCheck = true;
+        options.dataFolder = KOR_BUILD_DATA_DIR;
+        const kor::print::ProtocolPainter painter(f.layout, options);
+        QVERIFY(kor::print::writeProtocolPdf(folder.toStdString() + "/protocol.pdf", painter, f.pages, nullptr));
     }
 };
 

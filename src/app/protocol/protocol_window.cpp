@@ -35,7 +35,7 @@ namespace kor::app {
 
 namespace {
 
-QString tr(const char* key) { return QString::fromStdString(text::Text(key)); }
+QString catalogueText(const char* key) { return QString::fromStdString(text::Text(key)); }
 
 // Shown untranslated, as the printer driver's own words would be.
 constexpr const char* kPrinterError = "Printer error!    Please restart the program.";
@@ -50,7 +50,7 @@ reports::CertType certFromSettings(const core::Settings& settings) {
 TfrmProtocols_DE::TfrmProtocols_DE(const reports::ProtocolLayout& layout, core::Settings& settings, QWidget* parent)
     : QDialog(parent), layout_(layout), settings_(settings) {
     setObjectName(QStringLiteral("frmProtocols_DE"));
-    setWindowTitle(tr("PROReport_20"));
+    setWindowTitle(catalogueText("PROReport_20"));
     setModal(true);
     margins_ = reports::loadMargins(settings_);
     eCheck_ = settings_.boolean(reports::kSettingECheck, false);
@@ -90,7 +90,13 @@ TfrmProtocols_DE::TfrmProtocols_DE(const reports::ProtocolLayout& layout, core::
     resize(1000, 760);
 }
 
-TfrmProtocols_DE::~TfrmProtocols_DE() = default;
+TfrmProtocols_DE::~TfrmProtocols_DE() {
+    // The sheets go down after this object: the editors' last focus signals must not reach it.
+    for (ProtocolSheet* s : sheets_) {
+        s->disconnect(this);
+        for (QObject* child : s->findChildren<QObject*>()) child->disconnect(this);
+    }
+}
 
 QAction* TfrmProtocols_DE::action(const QString& name) const {
     for (QAction* a : actions_) {
@@ -101,44 +107,44 @@ QAction* TfrmProtocols_DE::action(const QString& name) const {
 
 void TfrmProtocols_DE::buildMenus() {
     auto make = [this](const char* name, const char* key, auto slot, const QKeySequence& keys = {}) {
-        auto* a = new QAction(tr(key), this);
+        auto* a = new QAction(catalogueText(key), this);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);
         connect(a, &QAction::triggered, this, slot);
         actions_.push_back(a);
         return a;
     };
-    QMenu* page = menuBar_->addMenu(tr("pmPage_15"));
+    QMenu* page = menuBar_->addMenu(catalogueText("pmPage_15"));
     page->setObjectName(QStringLiteral("pmPage"));
     QAction* first = make("pmPageFirst", "pmPageFirst_15", [this] { showPage(1); }, QKeySequence(Qt::CTRL | Qt::Key_Home));
     QAction* prev = make("pmPagePrev", "pmPagePrev_15", [this] { showPage(currentPage() - 1); }, QKeySequence(Qt::Key_PageUp));
     QAction* next = make("pmPageNext", "pmPageNext_15", [this] { showPage(currentPage() + 1); }, QKeySequence(Qt::Key_PageDown));
     QAction* last = make("pmPageLast", "pmPageLast_15", [this] { showPage(pageCount()); }, QKeySequence(Qt::CTRL | Qt::Key_End));
-    first->setToolTip(tr("FirstHint_70"));
-    prev->setToolTip(tr("PrevHint_70"));
-    next->setToolTip(tr("NextHint_70"));
-    last->setToolTip(tr("LastHint_70"));
+    first->setToolTip(catalogueText("FirstHint_70"));
+    prev->setToolTip(catalogueText("PrevHint_70"));
+    next->setToolTip(catalogueText("NextHint_70"));
+    last->setToolTip(catalogueText("LastHint_70"));
     page->addActions({first, prev, next, last});
     page->addSeparator();
     QAction* setup = make("pmPageSetup", "pmPageSetup_15", [this] { pageSetup(); });
-    setup->setToolTip(tr("ReportPageSetup_Hint_70"));
+    setup->setToolTip(catalogueText("ReportPageSetup_Hint_70"));
     QAction* printAction = make("pmPrint", "pmPrint_15", [this] { print(); }, QKeySequence::Print);
-    printAction->setToolTip(tr("PrintReport_Hint_70"));
+    printAction->setToolTip(catalogueText("PrintReport_Hint_70"));
     page->addActions({setup, printAction});
     page->addSeparator();
     page->addAction(make("pmClose", "pmClose_15", [this] { close(); }, QKeySequence::Close));
 
-    QMenu* edit = menuBar_->addMenu(tr("mmEdit_15"));
+    QMenu* edit = menuBar_->addMenu(catalogueText("mmEdit_15"));
     edit->setObjectName(QStringLiteral("mmEdit"));
     QAction* copy = make("mmEditCopy", "mmEditCopy_15", [this] { copyCells(); }, QKeySequence::Copy);
     QAction* paste = make("mmEditPaste", "mmEditPaste_15", [this] { pasteCells(); }, QKeySequence::Paste);
     edit->addActions({copy, paste});
     connect(edit, &QMenu::aboutToShow, this, [this] { refreshEditCommands(); });
 
-    QMenu* logo = menuBar_->addMenu(tr("mmLogo_15"));
+    QMenu* logo = menuBar_->addMenu(catalogueText("mmLogo_15"));
     logo->setObjectName(QStringLiteral("mmLogo"));
     QAction* insert = make("tbnInsLogo", "pmPictInsert_15", [this] { insertLogo(); });
-    insert->setToolTip(tr("InsertLogo_Hint_70"));
+    insert->setToolTip(catalogueText("InsertLogo_Hint_70"));
     logo->addAction(insert);
     logo->addAction(make("pmPictClear", "pmPictClear_15", [this] { clearLogo(); }));
     logo->addSeparator();
@@ -167,7 +173,7 @@ void TfrmProtocols_DE::wireSheet(ProtocolSheet* sheet) {
                 if (loading_ || !item_ || !project_) return;
                 const std::string value = edit->toPlainText().toStdString();
                 reports::setBoxText(project_->tree, *item_, n, tag, value);
-                if (reports::isRememberedBox(n, tag) && edit->hasFocus()) settings_.setValue(edit->objectName().toStdString(), value);
+                if (reports::isRememberedBox(n, tag)) settings_.setValue(edit->objectName().toStdString(), value);
                 markModified();
             });
         } else if (e.kind == reports::ElementKind::Check) {
@@ -249,15 +255,15 @@ void TfrmProtocols_DE::loadSheet(ProtocolSheet* s, const reports::TPageData_DE& 
     loading_ = true;
     const int n = s->sheet();
     const reports::TProtocolData_DE empty;
-    const reports::TProtocolData_DE& data = item_ && item_->data().DE ? *item_->data().DE : empty;
+    const reports::TProtocolData_DE& values = item_ && item_->data().DE ? *item_->data().DE : empty;
     for (int tag = 1; tag <= reports::sheetBoxCount(n); ++tag) {
-        if (QPlainTextEdit* edit = s->box(tag)) edit->setPlainText(QString::fromStdString(*reports::boxText(data, n, tag)));
+        if (QPlainTextEdit* edit = s->box(tag)) edit->setPlainText(QString::fromStdString(*reports::boxText(values, n, tag)));
     }
     for (int tag = 1; tag <= reports::sheetCheckCount(n); ++tag) {
-        if (QCheckBox* box = s->check(tag)) box->setChecked(*reports::boxMark(data, n, tag));
+        if (QCheckBox* box = s->check(tag)) box->setChecked(*reports::boxMark(values, n, tag));
     }
     for (ProtocolColumnLabel* label : s->columnLabels()) {
-        const std::string* text = reports::boxText(data, 3, label->tag());
+        const std::string* text = reports::boxText(values, 3, label->tag());
         label->setLabel(text ? QString::fromStdString(*text) : QString());
     }
     if (QLineEdit* number = s->pageNumberBox()) number->setText(pageText());
@@ -268,10 +274,10 @@ void TfrmProtocols_DE::loadSheet(ProtocolSheet* s, const reports::TPageData_DE& 
                 QString text;
                 if (n == 2 && r < editable) {
                     const size_t index = static_cast<size_t>(page.continuation * reports::kCircuitRowsPerSheet + r);
-                    const auto& row = data.Page2Rows[index];
+                    const auto& row = values.Page2Rows[index];
                     text = QString::fromStdString(c == 0 ? reports::circuitNumberText(row, index) : reports::circuitColumn(row, c));
                 } else if (n == 3) {
-                    text = QString::fromStdString(reports::matrixCell(data, c, r));
+                    text = QString::fromStdString(reports::matrixCell(values, c, r));
                 }
                 auto* cell = new QTableWidgetItem(text);
                 if (r >= editable) cell->setFlags(Qt::NoItemFlags);  // beyond the board's last circuit
@@ -295,17 +301,17 @@ int TfrmProtocols_DE::editableGridRows(const ProtocolSheet* s) const {
 
 void TfrmProtocols_DE::storeCell(ProtocolSheet* s, int row, int column, const QString& text) {
     if (!item_ || !list_) return;
-    auto& data = item_->data().de();
+    auto& values = item_->data().de();
     if (s->sheet() == 2) {
         const reports::TPageData_DE* page = list_->current();
         const size_t index = static_cast<size_t>(page->continuation * reports::kCircuitRowsPerSheet + row);
-        if (index >= data.Page2Rows.size()) return;
+        if (index >= values.Page2Rows.size()) return;
         std::string value = text.toStdString();
         // Column 0 shows the row position when no number is typed: that is no value of its own.
         if (column == 0 && value == std::to_string(index + 1)) value.clear();
-        reports::circuitColumn(data.Page2Rows[index], column) = value;
+        reports::circuitColumn(values.Page2Rows[index], column) = value;
     } else if (row < reports::kMatrixRows && column < reports::kMatrixColumns) {
-        reports::matrixCell(data, column, row) = text.toStdString();
+        reports::matrixCell(values, column, row) = text.toStdString();
     }
     markModified();
 }
@@ -321,9 +327,8 @@ void TfrmProtocols_DE::refreshNavigation() {
 QTableWidget* TfrmProtocols_DE::focusedGrid() const {
     QTableWidget* grid = shownSheet()->grid();
     if (!grid) return nullptr;
-    QWidget* focus = QApplication::focusWidget();
-    const bool focused = focus && (focus == grid || grid->isAncestorOf(focus));
-    return focused && grid->state() != QAbstractItemView::EditingState ? grid : nullptr;
+    // While a cell editor is open the focus is on the editor inside the grid: no copy or paste.
+    return QApplication::focusWidget() == grid ? grid : nullptr;
 }
 
 void TfrmProtocols_DE::refreshEditCommands() {
@@ -463,7 +468,7 @@ void TfrmProtocols_DE::print() {
 
 void TfrmProtocols_DE::pageSetup() {
     QDialog dialog(this);
-    dialog.setWindowTitle(tr("pmPageSetup_15").remove(QLatin1Char('&')));
+    dialog.setWindowTitle(catalogueText("pmPageSetup_15").remove(QLatin1Char('&')));
     auto* form = new QFormLayout(&dialog);
     auto spin = [&](const char* key, int hundredths) {
         auto* s = new QDoubleSpinBox(&dialog);
@@ -471,14 +476,14 @@ void TfrmProtocols_DE::pageSetup() {
         s->setDecimals(2);
         s->setSuffix(QStringLiteral(" mm"));
         s->setValue(hundredths / 100.0);
-        form->addRow(tr(key), s);
+        form->addRow(catalogueText(key), s);
         return s;
     };
     auto* top = spin("PageSetupTop_70", margins_.top);
     auto* left = spin("PageSetupLeft_70", margins_.left);
     auto* right = spin("PageSetupRight_70", margins_.right);
     auto* bottom = spin("PageSetupBottom_70", margins_.bottom);
-    auto* echeck = new QCheckBox(tr("pmECheck_15").remove(QLatin1Char('&')), &dialog);
+    auto* echeck = new QCheckBox(catalogueText("pmECheck_15").remove(QLatin1Char('&')), &dialog);
     echeck->setChecked(eCheck_);
     form->addRow(echeck);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -493,7 +498,7 @@ void TfrmProtocols_DE::pageSetup() {
 }
 
 void TfrmProtocols_DE::insertLogo() {
-    const QString file = fileChooser().openFile(this, tr("pmPictInsert_15").remove(QLatin1Char('&')), QString(),
+    const QString file = fileChooser().openFile(this, catalogueText("pmPictInsert_15").remove(QLatin1Char('&')), QString(),
                                                 QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (file.isEmpty()) return;
     QImage image;
@@ -530,15 +535,15 @@ void TfrmProtocols_DE::setLoadTexts(bool on) { settings_.setBoolean(reports::kSe
 
 TfrmOptions::TfrmOptions(core::Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(tr("frmOptions_25"));
+    setWindowTitle(catalogueText("frmOptions_25"));
     auto* column = new QVBoxLayout(this);
-    auto* page = new QGroupBox(tr("tsGenREBT_25"), this);
+    auto* page = new QGroupBox(catalogueText("tsGenREBT_25"), this);
     auto* pageColumn = new QVBoxLayout(page);
-    auto* group = new QGroupBox(tr("rgCertType_REBT_25"), page);
+    auto* group = new QGroupBox(catalogueText("rgCertType_REBT_25"), page);
     group->setObjectName(QStringLiteral("rgCertType_REBT"));
     auto* groupColumn = new QVBoxLayout(group);
     for (const char* key : {"rbZVEH_25", "rbSiNa_25", "rbOVE_25"}) {
-        auto* choice = new QRadioButton(tr(key), group);
+        auto* choice = new QRadioButton(catalogueText(key), group);
         groupColumn->addWidget(choice);
         choices_.push_back(choice);
         connect(choice, &QRadioButton::toggled, this, [this](bool on) {
@@ -546,7 +551,7 @@ TfrmOptions::TfrmOptions(core::Settings& settings, QWidget* parent) : QDialog(pa
         });
     }
     pageColumn->addWidget(group);
-    loadTexts_ = new QCheckBox(tr("LoadLastCont_35"), page);
+    loadTexts_ = new QCheckBox(catalogueText("LoadLastCont_35"), page);
     loadTexts_->setObjectName(QStringLiteral("cbLoadLastCont"));
     pageColumn->addWidget(loadTexts_);
     column->addWidget(page);

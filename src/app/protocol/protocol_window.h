@@ -16,7 +16,9 @@
 #include "reports/protocol_pages.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
+class QRadioButton;
 class QMenuBar;
 class QPrinter;
 class QScrollArea;
@@ -127,8 +129,8 @@ signals:
 
 private:
     core::Settings& settings_;
-    std::vector<class QRadioButton*> choices_;
-    class QCheckBox* loadTexts_ = nullptr;
+    std::vector<QRadioButton*> choices_;
+    QCheckBox* loadTexts_ = nullptr;
 };
 
 }  // namespace kor::app
