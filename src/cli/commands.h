@@ -27,5 +27,6 @@ int runInstrumentData(const Args& args);
 int runSetClock(const Args& args);
 int runUserText(const Args& args);
 int runPvModules(const Args& args);
+int runProtocol(const Args& args);
 
 }  // namespace kor::cli

@@ -37,6 +37,7 @@ constexpr Command kCommands[] = {
     {"set-clock", kor::cli::runSetClock, "cliSetClockSummary_90"},
     {"user-text", kor::cli::runUserText, "cliUserTextSummary_90"},
     {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
+    {"protocol", kor::cli::runProtocol, "cliProtocolSummary_90"},
 };
 
 // Width of the command column of the usage text.

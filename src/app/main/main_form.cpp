@@ -39,6 +39,7 @@
 #include "app/pv/pv_commands.h"
 #include "app/reports/header_dialog.h"
 #include "app/reports/report_commands.h"
+#include "app/protocol/protocol_service.h"
 #include "app/results/result_table.h"
 #include "app/results/table_commands.h"
 #include "results/results_data.h"
@@ -184,6 +185,7 @@ void TfrmMainForm::createDialogs() {
     installationDialog_ = new TfrmInstallation(settings(), this);
     headerDialog_ = new TfrmHeader(settings(), reportLogo_, this);
     connect(headerDialog_, &TfrmHeader::logoChanged, this, [this](const QString& file) { reportLogo_ = file; });
+    if (printerFound_) protocols_ = new ProtocolService(settings(), this);
 }
 
 TfrmMainForm::~TfrmMainForm() {
@@ -855,10 +857,13 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::FilePrintStructure:
             if (active) previewStructure(this, *active);
             break;
-        // Functions carried out by parts that this build does not contain yet.
         case Cmd::FilePROCreate:
         case Cmd::FilePROPreview:
-        case Cmd::ConfigOptions: notAvailable(); break;
+            if (active && protocols_) protocols_->run(*active, id == Cmd::FilePROCreate);
+            break;
+        case Cmd::ConfigOptions:
+            if (protocols_) protocols_->showOptions();
+            break;
     }
 }
 

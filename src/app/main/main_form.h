@@ -30,6 +30,7 @@ class QtSettings;
 
 namespace kor::app {
 
+class ProtocolService;
 class TfrmChildForm;
 class TfrmHeader;
 class TfrmInstallation;
@@ -76,6 +77,7 @@ public:
     const QString& helpFile() const { return helpFile_; }
     const QString& reportLogoFile() const { return reportLogo_; }
     const QString& protocolLogoFile() const { return protocolLogo_; }
+    ProtocolService* protocols() const { return protocols_; }
     kor::core::Settings& settings();
     // The default item names shared by every project window and the Structure Names dialog.
     kor::core::StructureNames& structureNames() { return *structureNames_; }
@@ -182,6 +184,7 @@ private:
     TfrmStructNames* structNamesDialog_ = nullptr;
     TfrmInstallation* installationDialog_ = nullptr;
     TfrmHeader* headerDialog_ = nullptr;
+    ProtocolService* protocols_ = nullptr;  // the inspection protocol's window and options
 
     std::string language_;
     std::string languageAtExit_;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/item_kind.h"
+#include "reports/protocol_data.h"
 
 namespace kor::app::de {
 
@@ -14,14 +15,9 @@ namespace kind = kor::core::kind;
 
 bool hasProtocol(const StructNode& node) { return node.data().Created.DE; }
 
-bool isCircuit(int32_t k) { return k == kind::Fuse || k == kind::Rcd || k == kind::Connection; }
+bool isCircuit(int32_t k) { return kor::reports::isCircuitKind(k); }
 
-StructNode* nearestBlock(const StructNode& node) {
-    for (StructNode* p = node.parent(); p; p = p->parent()) {
-        if (p->data().Type == kind::Block) return p;
-    }
-    return nullptr;
-}
+StructNode* nearestBlock(const StructNode& node) { return kor::reports::nearestBlock(node); }
 
 StructNode* objectOf(const StructNode* node) {
     for (auto* p = const_cast<StructNode*>(node); p; p = p->parent()) {

@@ -1,8 +1,8 @@
-#include "app/project/installation_lists.h"
+#include "core/installation_lists.h"
 
 #include "text/catalogue.h"
 
-namespace kor::app {
+namespace kor::core {
 
 namespace {
 std::string connectKey(int row) { return "Connect_" + std::to_string(row); }
@@ -18,7 +18,7 @@ InstallationLists originalInstallationLists() {
     return lists;
 }
 
-InstallationLists storedInstallationLists(const kor::core::Settings& settings) {
+InstallationLists storedInstallationLists(const Settings& settings) {
     if (!settings.value(connectKey(1))) return originalInstallationLists();
     InstallationLists lists;
     for (int r = 0; r < kConnectionRows; ++r) lists.connections.push_back(settings.text(connectKey(r)));
@@ -26,7 +26,7 @@ InstallationLists storedInstallationLists(const kor::core::Settings& settings) {
     return lists;
 }
 
-void storeInstallationLists(kor::core::Settings& settings, const InstallationLists& lists) {
+void storeInstallationLists(Settings& settings, const InstallationLists& lists) {
     for (int r = 0; r < kConnectionRows; ++r) {
         const auto i = static_cast<size_t>(r);
         settings.setValue(connectKey(r), i < lists.connections.size() ? lists.connections[i] : std::string());
@@ -37,4 +37,4 @@ void storeInstallationLists(kor::core::Settings& settings, const InstallationLis
     }
 }
 
-}  // namespace kor::app
+}  // namespace kor::core

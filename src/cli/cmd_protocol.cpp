@@ -1,0 +1,194 @@
+// kor-cli protocol FILE [--object ID] [--cert zveh|sina|ove] [--recreate] (--json | --pdf OUT)
+// [-o SAVED.QTL]: the inspection protocol of an object, created when it never was (or when
+// --recreate asks), as JSON or as PDF, optionally saved with the project.
+#include <QGuiApplication>
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "core/installation_lists.h"
+#include "core/item_kind.h"
+#include "core/project_writer.h"
+#include "printing/protocol_painter.h"
+#include "reports/protocol_commands.h"
+#include "reports/protocol_data.h"
+#include "text/catalogue.h"
+
+namespace kor::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Options {
+    std::string file, pdf, saved;
+    int objectId = -1;
+    bool json = false;
+    bool recreate = false;
+    reports::CertType cert = reports::CertType::ZVEH;
+};
+
+bool parseOptions(const Args& args, Options& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--object" && hasValue) {
+            const std::string& v = args[++i];
+            const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.objectId);
+            if (ec != std::errc() || ptr != v.data() + v.size() || o.objectId < 1) return false;
+        } else if (a == "--cert" && hasValue) {
+            const std::string& v = args[++i];
+            if (v == "zveh") o.cert = reports::CertType::ZVEH;
+            else if (v == "sina") o.cert = reports::CertType::SiNa;
+            else if (v == "ove") o.cert = reports::CertType::OVE;
+            else return false;
+        } else if (a == "--pdf" && hasValue) {
+            o.pdf = args[++i];
+        } else if (a == "-o" && hasValue) {
+            o.saved = args[++i];
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--recreate") {
+            o.recreate = true;
+        } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
+            o.file = a;
+        } else {
+            return false;
+        }
+    }
+    return !o.file.empty() && (o.json != !o.pdf.empty());
+}
+
+// Items are numbered in tree order, as "kor-cli tree" shows them and as a save writes them.
+int itemNumber(const std::vector<core::StructNode*>& items, const core::StructNode* node) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == node) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+Json protocolJson(const core::StructNode& object, const reports::TFileProtData_DE& list,
+                  const std::vector<core::StructNode*>& items) {
+    Json pages = Json::array();
+    for (const auto& p : list.pages) {
+        pages.push_back({{"sheet", p.sheet + 1},
+                         {"item", itemNumber(items, p.item)},
+                         {"continuation", p.continuation},
+                         {"drawingPage", p.drawingPage}});
+    }
+    Json boards = Json::array();
+    Json texts = Json::object();
+    object.forEach([&](const core::StructNode& n) {
+        const auto& d = n.data();
+        if (d.Type != core::kind::Object && d.Type != core::kind::Block) return;
+        const reports::TProtocolData_DE empty;
+        const reports::TProtocolData_DE& de = d.DE ? *d.DE : empty;
+        Json numbered = Json::object();
+        for (int sheet = 1; sheet <= reports::kSheetCount; ++sheet) {
+            const bool objectSheet = sheet == 1 || sheet == 4;
+            if (objectSheet != (d.Type == core::kind::Object)) continue;
+            for (int box = 1; box <= reports::sheetBoxCount(sheet); ++box) {
+                numbered[std::to_string(reports::textNumber(sheet, box))] = *reports::boxText(de, sheet, box);
+            }
+        }
+        texts[std::to_string(itemNumber(items, &n))] = std::move(numbered);
+        if (d.Type != core::kind::Block) return;
+        Json circuits = Json::array();
+        for (const auto& row : de.Page2Rows) {
+            Json columns = Json::array();
+            for (int c = 0; c < reports::kCircuitColumns; ++c) columns.push_back(reports::circuitColumn(row, c));
+            circuits.push_back(std::move(columns));
+        }
+        boards.push_back({{"id", itemNumber(items, &n)}, {"name", reports::boardName(de)}, {"circuits", circuits}});
+    });
+    return {{"object", itemNumber(items, &object)}, {"pages", pages}, {"boards", boards}, {"texts", texts}};
+}
+
+core::StructNode* firstObject(core::StructTree& tree) {
+    for (core::StructNode* n : tree.itemsInTreeOrder()) {
+        if (n->data().Type == core::kind::Object) return n;
+    }
+    return nullptr;
+}
+
+int failWrite(std::string_view target, const std::string& reason) {
+    std::cerr << textWith("cliProtocolWriteFailed_90", target) << " (" << reason << ")\n";
+    return kExitFileError;
+}
+
+}  // namespace
+
+int runProtocol(const Args& args) {
+    if (wantsHelp(args)) return printHelp("cliProtocolUsage_90", "cliProtocolHelp_90");
+    Options o;
+    if (!parseOptions(args, o)) return usageError("cliProtocolUsage_90");
+
+    core::Project project;
+    core::ReadResult read;
+    if (!loadProject(o.file, project, read)) return kExitFileError;
+
+    auto items = project.tree.itemsInTreeOrder();
+    core::StructNode* selected = nullptr;
+    if (o.objectId > 0) {
+        if (static_cast<size_t>(o.objectId) <= items.size()) selected = items[static_cast<size_t>(o.objectId) - 1];
+    } else {
+        selected = firstObject(project.tree);
+    }
+    core::StructNode* object = selected ? reports::protocolObject(project.tree, selected) : nullptr;
+    if (!object) {
+        std::cerr << textWith("cliProtocolNoObject_90", std::to_string(o.objectId > 0 ? o.objectId : 0)) << "\n";
+        return kExitUsage;
+    }
+
+    const reports::FixedRowsDrawingCounter drawing;
+    const core::InstallationLists lists = core::originalInstallationLists();
+    reports::ProtocolRun run;
+    if (o.recreate || !object->data().Created.DE) {
+        const reports::FillContext fill{&project.instrument, &lists, nullptr};
+        run = reports::createProtocol(project, object, fill, drawing, nullptr);
+    } else {
+        run = reports::previewProtocol(project, object, drawing);
+    }
+    if (run.outcome != reports::ProtocolOutcome::Ready) {
+        std::cerr << text::Text("cliProtocolNoPages_90") << "\n";
+        return kExitFileError;
+    }
+    items = project.tree.itemsInTreeOrder();
+
+    if (o.json) {
+        std::cout << protocolJson(*object, run.pages, items).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << "\n";
+    } else {
+        // Painting needs a GUI application; without a display it draws offscreen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        int argc = 1;
+        char name[] = "kor-cli";
+        char* argv[] = {name, nullptr};
+        QGuiApplication application(argc, argv);
+        reports::ProtocolLayout layout;
+        std::string error;
+        if (!reports::loadProtocolLayout(dataFolder(), layout, &error)) {
+            std::cerr << textWith("msgProtocolLayout_70", error) << "\n";
+            return kExitFileError;
+        }
+        print::ProtocolPaintOptions options;
+        options.cert = o.cert;
+        options.dataFolder = dataFolder();
+        const print::ProtocolPainter painter(layout, options);
+        if (!print::writeProtocolPdf(o.pdf, painter, run.pages, &error)) return failWrite(o.pdf, error);
+    }
+
+    if (!o.saved.empty()) {
+        std::string reason;
+        if (!core::writeProject(project, o.saved, &reason)) return failWrite(o.saved, reason);
+    }
+    return kExitOk;
+}
+
+}  // namespace kor::cli

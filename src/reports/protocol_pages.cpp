@@ -1,0 +1,176 @@
+#include "reports/protocol_pages.h"
+
+#include <algorithm>
+
+#include "core/item_kind.h"
+#include "reports/protocol_data.h"
+
+namespace kor::reports {
+
+namespace kind = core::kind;
+
+namespace {
+
+bool isMeasurement(int32_t k) { return k == kind::Measurement || k == kind::PvPanelMeasurement; }
+
+// Kinds that take a protocol number in create mode without having a sheet of their own.
+bool numberedWithoutSheet(int32_t k) {
+    return k == kind::LightningRod || k == kind::Mpe || (k >= kind::Electrode && k <= kind::Table) ||
+           k == kind::Location;
+}
+
+class PageListBuilder {
+public:
+    PageListBuilder(PageListMode mode, int32_t next) : mode_(mode), last_(next) {}
+
+    void number(core::StructNode& n) {
+        if (mode_ == PageListMode::Create) n.data().ShowIndex.DE = ++last_;
+    }
+    void add(int sheet, core::StructNode& item, int continuation = 0, int drawingPage = 0, int firstRow = 0) {
+        if (list_.pages.size() >= static_cast<size_t>(kMaxPageEntries)) return;
+        TPageData_DE page;
+        page.sheet = sheet;
+        page.protocolNumber = item.data().ShowIndex.DE;
+        page.position = static_cast<int>(list_.pages.size()) + 1;
+        page.continuation = continuation;
+        page.drawingPage = drawingPage;
+        page.drawingFirstRow = firstRow;
+        page.item = &item;
+        list_.pages.push_back(page);
+    }
+    int32_t& last() { return last_; }
+    TFileProtData_DE take() { return std::move(list_); }
+    PageListMode mode() const { return mode_; }
+
+private:
+    PageListMode mode_;
+    int32_t last_;
+    TFileProtData_DE list_;
+};
+
+int32_t largestProtocolNumber(const core::StructNode& top, const core::StructNode* skip) {
+    int32_t largest = 0;
+    top.forEach([&](const core::StructNode& n) {
+        if (&n == &top || (skip && skip->isAncestorOf(&n)) || &n == skip) return;
+        largest = std::max(largest, n.data().ShowIndex.DE);
+    });
+    return largest;
+}
+
+void addBoard(PageListBuilder& b, core::StructNode& board) {
+    b.number(board);
+    b.add(1, board);
+    const auto circuits = boardCircuits(board);
+    for (core::StructNode* c : circuits) b.number(*c);
+    // The sheet shows the board's own row above its circuits.
+    size_t rows = circuits.size() + 1;
+    if (b.mode() == PageListMode::Preview && board.data().DE) rows = std::max(rows, board.data().DE->Page2Rows.size());
+    const size_t sheets = (rows + kCircuitRowsPerSheet - 1) / kCircuitRowsPerSheet;
+    for (size_t k = 1; k < sheets; ++k) b.add(1, board, static_cast<int>(k));
+    b.add(2, board);
+}
+
+}  // namespace
+
+std::vector<const core::StructNode*> drawingRows(const core::StructNode& object) {
+    std::vector<const core::StructNode*> rows;
+    object.forEach([&](const core::StructNode& n) {
+        if (!isMeasurement(n.data().Type)) rows.push_back(&n);
+    });
+    return rows;
+}
+
+std::vector<int> FixedRowsDrawingCounter::pageFirstRows(const core::StructNode& object) const {
+    const int rows = static_cast<int>(drawingRows(object).size());
+    const int perPage = std::max(1, rowsPerPage_);
+    std::vector<int> first;
+    for (int r = 0; r < std::max(rows, 1); r += perPage) first.push_back(r);
+    return first;
+}
+
+core::StructNode* protocolObject(core::StructTree& tree, core::StructNode* selected) {
+    if (!selected) return nullptr;
+    if (selected->data().Type == kind::Object) return selected;
+    if (selected == &tree.top()) {
+        if (tree.top().childCount() == 0) return nullptr;
+        core::StructNode* second = tree.top().child(0);
+        return second->data().Type == kind::Object ? second : nullptr;
+    }
+    for (core::StructNode* p = selected->parent(); p; p = p->parent()) {
+        if (p->data().Type == kind::Object) return p;
+    }
+    return nullptr;
+}
+
+int32_t numberItems(core::StructTree& tree) {
+    int32_t largest = 0;
+    const auto items = tree.itemsInTreeOrder();
+    for (const core::StructNode* n : items) largest = std::max(largest, n->data().ID);
+    for (core::StructNode* n : items) {
+        if (n->data().ID <= 0) n->data().ID = ++largest;
+    }
+    return largest;
+}
+
+std::vector<core::StructNode*> boardCircuits(core::StructNode& board) {
+    std::vector<core::StructNode*> circuits;
+    board.forEach([&](core::StructNode& n) {
+        if (&n != &board && isCircuitKind(n.data().Type) && nearestBlock(n) == &board) circuits.push_back(&n);
+    });
+    return circuits;
+}
+
+core::StructNode* findByProtocolNumber(core::StructNode& root, int32_t number) {
+    core::StructNode* found = nullptr;
+    root.forEach([&](core::StructNode& n) {
+        if (!found && n.data().ShowIndex.DE == number) found = &n;
+    });
+    return found;
+}
+
+TFileProtData_DE buildPageList(core::StructTree& tree, core::StructNode& object, PageListMode mode,
+                               const StructureDrawingCounter& drawing) {
+    int32_t next = 0;
+    if (mode == PageListMode::Create) {
+        object.forEach([](core::StructNode& n) { n.data().ShowIndex.DE = 0; });
+        next = largestProtocolNumber(tree.top(), &object);
+        if (next > 0) ++next;
+    }
+    PageListBuilder b(mode, next);
+    object.forEach([&](core::StructNode& n) {
+        const int32_t k = n.data().Type;
+        if (k == kind::Object) {
+            b.number(n);
+            b.add(0, n);
+        } else if (k == kind::Block) {
+            addBoard(b, n);
+        } else if (numberedWithoutSheet(k)) {
+            b.number(n);
+        }
+    });
+    // Whatever is still unnumbered follows the largest number given.
+    int32_t last = std::max(b.last(), largestProtocolNumber(tree.top(), nullptr));
+    tree.top().forEach([&](core::StructNode& n) {
+        if (&n != &tree.top() && n.data().ShowIndex.DE == 0) n.data().ShowIndex.DE = ++last;
+    });
+    TFileProtData_DE list = b.take();
+    for (auto& page : list.pages) page.protocolNumber = page.item->data().ShowIndex.DE;
+    if (!list.pages.empty()) {
+        const std::vector<int> firstRows = drawing.pageFirstRows(object);
+        for (size_t p = 0; p < firstRows.size(); ++p) {
+            if (list.pages.size() >= static_cast<size_t>(kMaxPageEntries)) break;
+            TPageData_DE page;
+            page.sheet = 3;
+            page.protocolNumber = object.data().ShowIndex.DE;
+            page.position = static_cast<int>(list.pages.size()) + 1;
+            page.drawingPage = static_cast<int>(p) + 1;
+            page.drawingFirstRow = firstRows[p];
+            page.item = &object;
+            list.pages.push_back(page);
+        }
+    }
+    list.currentPage = 1;
+    return list;
+}
+
+}  // namespace kor::reports

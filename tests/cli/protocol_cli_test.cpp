@@ -1,0 +1,165 @@
+// kor-cli protocol: the inspection protocol as JSON and as PDF, as a user would run it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli_run.h"
+#include "common/temp_dir.h"
+#include "core/item_kind.h"
+#include "core/project.h"
+#include "core/project_reader.h"
+#include "core/project_writer.h"
+#include "reports/protocol_data.h"
+#include "reports/protocol_edit.h"
+
+namespace {
+
+using kor::testing::CliRun;
+using kor::testing::korCli;
+using kor::testing::runCommand;
+using kor::testing::shellQuoted;
+namespace kind = kor::core::kind;
+
+kor::core::StructNode* add(kor::core::StructNode& parent, int32_t type, const std::string& name,
+                           std::initializer_list<const char*> records = {}) {
+    kor::core::TStructItemData d;
+    d.Type = type;
+    d.Name = name;
+    auto* node = parent.addChild(std::move(d));
+    if (records.size() > 0) {
+        kor::core::TStructItemData m;
+        m.Type = kind::Measurement;
+        m.Name = "M";
+        for (const char* r : records) m.FP_String.push_back(r);
+        node->addChild(std::move(m));
+    }
+    return node;
+}
+
+// A house with one board, two circuits and a second, never created object.
+std::filesystem::path writeHouse(const kor::testing::TempDir& dir, bool typed) {
+    kor::core::Project project;
+    project.instrument.ModelName = "QT 213";
+    project.instrument.SerialNumber = "21130042";
+    auto* house = add(project.tree.top(), kind::Object, "Haus Müller");
+    auto* board = add(*house, kind::Block, "UV Keller", {"F;52;0;0;B;16;0.4;230;0.52;442;1.2%;"});
+    add(*board, kind::Fuse, "Küche", {"F;53;1;0;B;16;0.4;80;0.81;0.28k;"});
+    add(*board, kind::Rcd, "FI Bad", {"F;54;1;0;30m;#S316#S310;x1;50;24.5m;3.2;"});
+    add(project.tree.top(), kind::Object, "Garage");
+    if (typed) {
+        // A protocol created before: typed values on sheets 1 to 3.
+        house->data().Created.DE = true;
+        house->data().ShowIndex.DE = 1;
+        *kor::reports::boxText(house->data().de(), 1, 6) = "Einfamilienhaus";
+        board->data().Created.DE = true;
+        board->data().ShowIndex.DE = 2;
+        auto& b = board->data().de();
+        *kor::reports::boxText(b, 2, 5) = "UV Keller";
+        b.Page2Rows.resize(2);
+        kor::reports::circuitColumn(b.Page2Rows[1], 1) = "Küche Steckdosen";
+        kor::reports::circuitColumn(b.Page2Rows[1], 2) = "NYM-J";
+        *kor::reports::boxText(b, 3, 6) = "Z-998877";
+        kor::reports::setBoxText(project.tree, *house, 1, 1, "K-4711");
+    }
+    const auto file = dir / "house.QTL";
+    EXPECT_TRUE(kor::core::writeProject(project, file));
+    return file;
+}
+
+TEST(KorCliProtocol, JsonOfAFreshProtocol) {
+    kor::testing::TempDir dir;
+    const auto file = writeHouse(dir, false);
+    const CliRun run = korCli("protocol --json " + shellQuoted(file.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["object"], 1);
+    ASSERT_EQ(json["pages"].size(), 4u);
+    EXPECT_EQ(json["pages"][0], (nlohmann::json{{"sheet", 1}, {"item", 1}, {"continuation", 0}, {"drawingPage", 0}}));
+    EXPECT_EQ(json["pages"][1]["sheet"], 2);
+    EXPECT_EQ(json["pages"][1]["item"], 2);
+    EXPECT_EQ(json["pages"][3]["sheet"], 4);
+    EXPECT_EQ(json["pages"][3]["drawingPage"], 1);
+    ASSERT_EQ(json["boards"].size(), 1u);
+    const auto& board = json["boards"][0];
+    EXPECT_EQ(board["name"], "UV Keller");
+    ASSERT_EQ(board["circuits"].size(), 3u);
+    EXPECT_EQ(board["circuits"][1].size(), 20u);
+    EXPECT_EQ(board["circuits"][1][1], "Küche");
+    EXPECT_EQ(board["circuits"][1][11], "0.81 / 0.28k");
+    EXPECT_EQ(board["circuits"][2][16], "24.5m");
+    EXPECT_EQ(json["texts"]["1"]["11"], "QT 213");
+    EXPECT_EQ(json["texts"]["1"]["12"], "21130042");
+    EXPECT_EQ(json["texts"]["2"]["34"], "UV Keller");
+
+    const CliRun garage = korCli("protocol --json --object 8 " + shellQuoted(file.string()));
+    ASSERT_EQ(garage.exitCode, 0) << garage.err;
+    EXPECT_EQ(nlohmann::json::parse(garage.out)["pages"].size(), 2u);  // sheet 1 and the drawing
+}
+
+TEST(KorCliProtocol, StoredProtocolIsKeptUnlessRecreated) {
+    kor::testing::TempDir dir;
+    const auto file = writeHouse(dir, true);
+    const auto kept = nlohmann::json::parse(korCli("protocol --json " + shellQuoted(file.string())).out);
+    EXPECT_EQ(kept["texts"]["1"]["1"], "K-4711");
+    EXPECT_EQ(kept["boards"][0]["circuits"][1][2], "NYM-J");
+    const auto fresh = nlohmann::json::parse(korCli("protocol --json --recreate " + shellQuoted(file.string())).out);
+    EXPECT_EQ(fresh["texts"]["1"]["1"], "");
+    EXPECT_EQ(fresh["boards"][0]["circuits"][1][2], "");
+}
+
+TEST(KorCliProtocol, PdfHoldsTheTypedValuesOnTheirSheets) {
+    kor::testing::TempDir dir;
+    const auto file = writeHouse(dir, true);
+    const auto pdf = dir / "protocol.pdf";
+    const auto saved = dir / "saved.QTL";
+    const CliRun run = korCli("protocol " + shellQuoted(file.string()) + " --pdf " + shellQuoted(pdf.string()) + " -o " +
+                              shellQuoted(saved.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const CliRun info = runCommand("pdfinfo -f 1 -l 4 " + shellQuoted(pdf.string()));
+    EXPECT_NE(info.out.find("Pages:           4"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    1 size:  595 x 842"), std::string::npos) << info.out;  // portrait
+    EXPECT_NE(info.out.find("Page    2 size:  842 x 595"), std::string::npos) << info.out;  // sheet 2 landscape
+    EXPECT_NE(info.out.find("Page    3 size:  595 x 842"), std::string::npos) << info.out;
+    auto page = [&](int n) {
+        return runCommand("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " " +
+                          shellQuoted(pdf.string()) + " -")
+            .out;
+    };
+    const std::string one = page(1), two = page(2), three = page(3);
+    EXPECT_NE(one.find("K-4711"), std::string::npos);
+    EXPECT_NE(one.find("Einfamilienhaus"), std::string::npos);
+    EXPECT_NE(one.find("1/4"), std::string::npos);
+    EXPECT_NE(two.find("Küche Steckdosen"), std::string::npos);
+    EXPECT_NE(two.find("NYM-J"), std::string::npos);
+    EXPECT_NE(two.find("K-4711"), std::string::npos);  // the header number reached every sheet
+    EXPECT_EQ(one.find("NYM-J"), std::string::npos);
+    EXPECT_NE(three.find("Z-998877"), std::string::npos);
+    EXPECT_NE(one.find("Gemäß ZVEH"), std::string::npos);
+
+    kor::core::Project back;
+    ASSERT_TRUE(kor::core::readProject(saved, back).ok);
+    EXPECT_EQ(*kor::reports::boxText(*back.tree.itemsInTreeOrder()[0]->data().DE, 1, 1), "K-4711");
+
+    const auto ove = dir / "ove.pdf";
+    ASSERT_EQ(korCli("protocol " + shellQuoted(file.string()) + " --cert ove --pdf " + shellQuoted(ove.string())).exitCode, 0);
+    const std::string oveOne = runCommand("pdftotext -f 1 -l 1 " + shellQuoted(ove.string()) + " -").out;
+    EXPECT_NE(oveOne.find("ÖVE E 8001-1/ÖVE E 8001-6-61"), std::string::npos);
+    EXPECT_EQ(oveOne.find("VDE 0105-100"), std::string::npos);
+}
+
+TEST(KorCliProtocol, UsageAndFileErrors) {
+    kor::testing::TempDir dir;
+    const auto file = writeHouse(dir, false);
+    EXPECT_EQ(korCli("protocol " + shellQuoted(file.string())).exitCode, 1);  // neither --json nor --pdf
+    EXPECT_EQ(korCli("protocol --json --cert xyz " + shellQuoted(file.string())).exitCode, 1);
+    EXPECT_EQ(korCli("protocol --json --object 0 " + shellQuoted(file.string())).exitCode, 1);
+    const CliRun unwritable = korCli("protocol " + shellQuoted(file.string()) + " --pdf " +
+                                     shellQuoted((dir / "missing" / "out.pdf").string()));
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_FALSE(unwritable.err.empty());
+    EXPECT_EQ(korCli("protocol --json " + shellQuoted((dir / "none.QTL").string())).exitCode, 2);
+}
+
+}  // namespace
