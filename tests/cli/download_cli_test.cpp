@@ -15,9 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "cli_sim.h"
 #include "text/encoding.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,44 +35,7 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// kor-sim serving a scenario on a pseudo-terminal reachable under `link`, until the host hangs up.
-// With a log file, every command it receives is written there.
-class Simulator {
-public:
-    Simulator(const fs::path& link, const std::vector<std::string>& options, const fs::path& log = {}) {
-        std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-sim").string(), "--scenario",
-                                         (fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json").string(),
-                                         "--link", link.string(), "--once"};
-        args.insert(args.end(), options.begin(), options.end());
-        if (!log.empty()) args.emplace_back("--verbose");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        if (!log.empty()) {
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        }
-        running_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 200 && running_ && !fs::exists(link); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~Simulator() {
-        if (!running_) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-private:
-    pid_t pid_ = 0;
-    bool running_ = false;
-};
+using kor::testing::Simulator;
 
 struct CliResult {
     int exitCode = -1;
@@ -170,7 +132,7 @@ TEST_F(DownloadCli, EndWithoutAProjectSaysWhy) {
 // The output is checked before the instrument is asked: a wrong path costs no transfer.
 TEST_F(DownloadCli, UnusableOutputIsRefusedBeforeTheTransfer) {
     const fs::path log = folder / "sim.log";
-    Simulator instrument(link, {}, log);
+    Simulator instrument(link, {}, "qt213_house.json", true, log);
     for (const fs::path& bad : {folder / "missing" / "x.QTL", folder}) {
         const CliResult run = KorCli("download --port " + link.string() + " -o " + bad.string());
         EXPECT_EQ(run.exitCode, 2) << bad;
@@ -191,7 +153,7 @@ TEST_F(DownloadCli, HelpListsTheExitCodes) {
 // conversation, what arrived is written, the work folder goes, and the caller sees the signal.
 TEST_F(DownloadCli, InterruptKeepsWhatArrivedAndEndsTheConversation) {
     const fs::path log = folder / "sim.log";
-    Simulator instrument(link, {"--reply-delay", "100"}, log);
+    Simulator instrument(link, {"--reply-delay", "100"}, "qt213_house.json", true, log);
     std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-cli").string(), "download", "--port",
                                      link.string(), "-o", output.string(), "--json"};
     std::vector<char*> argv;
