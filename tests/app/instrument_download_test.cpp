@@ -31,6 +31,7 @@
 #include "instrument/clock.h"
 #include "instrument/models.h"
 #include "instrument_test_support.h"
+#include "instrument_window_support.h"
 #include "platform/serial_port.h"
 
 using kor::app::TfrmChildForm;
@@ -64,41 +65,20 @@ private slots:
     void olderInstrumentsDownloadIntoAProject();
 
 private:
-    std::unique_ptr<TfrmMainForm> makeWindow(const QString& device);
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
-    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
+    std::unique_ptr<kor::testing::InstrumentGuiScratch> scratch_;
 };
 
 void InstrumentDownloadTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
-    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
-    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
+    scratch_ = std::make_unique<kor::testing::InstrumentGuiScratch>();
+    QVERIFY(scratch_->dir.isValid());
 }
 
-void InstrumentDownloadTest::cleanup() {
-    prompterOverride_.reset();
-    prompter_.reset();
-    dir_.reset();
-}
-
-std::unique_ptr<TfrmMainForm> InstrumentDownloadTest::makeWindow(const QString& device) {
-    auto w = std::make_unique<TfrmMainForm>();
-    w->resize(1200, 800);
-    w->show();
-    // As the port dialog stores a typed device path.
-    w->settings().setValue("COMDevice", device.toStdString());
-    w->settings().setInteger("BaudRate", 5);
-    return w;
-}
+void InstrumentDownloadTest::cleanup() { scratch_.reset(); }
 
 void InstrumentDownloadTest::downloadOpensANewProjectWindow() {
     SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
-    auto w = makeWindow(instrument.path());
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
     QAction* button = w->action(QStringLiteral("tbnInstrDwnLoad"));
     QVERIFY(button && button->isEnabled());
 
@@ -112,8 +92,8 @@ void InstrumentDownloadTest::downloadOpensANewProjectWindow() {
     watch.stop();
 
     QString messages;
-    for (const auto& m : prompter_->messages()) messages += QString::fromStdString(m.text) + "\n";
-    QVERIFY2(prompter_->messages().empty(), qPrintable(messages));
+    for (const auto& m : scratch_->prompter.messages()) messages += QString::fromStdString(m.text) + "\n";
+    QVERIFY2(scratch_->prompter.messages().empty(), qPrintable(messages));
     QCOMPARE(w->openProjectCount(), 1);
     TfrmChildForm* form = w->activeProject();
     QVERIFY(form);
@@ -145,7 +125,7 @@ void InstrumentDownloadTest::downloadOpensANewProjectWindow() {
     // The download file lives in the user's "Results" folder until the window closes unsaved.
     const QString file = kor::app::resultsDir() + QStringLiteral("/#DownLoad1#");
     QVERIFY(QFileInfo::exists(file));
-    prompter_->answer(Answer::No);
+    scratch_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
     QVERIFY(!QFileInfo::exists(file));
 }
@@ -155,7 +135,7 @@ void InstrumentDownloadTest::downloadOpensANewProjectWindow() {
 void InstrumentDownloadTest::cancelDuringTheRecordsKeepsWhatArrived() {
     SimulatedInstrument instrument(QStringLiteral("qt213_house.json"));
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
-    auto w = makeWindow(instrument.path());
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
     kor::app::TfrmTransfering& window = kor::app::InstrumentSession::of(*w).progressWindow();
 
     bool pressed = false;
@@ -171,15 +151,15 @@ void InstrumentDownloadTest::cancelDuringTheRecordsKeepsWhatArrived() {
     watch.stop();
 
     QVERIFY(pressed);
-    QVERIFY(prompter_->saw(kor::text::Text("msgDLoadNotCompl_50")));
-    QVERIFY(!prompter_->saw(kor::text::Text("msgCommunFail_35")));
+    QVERIFY(scratch_->prompter.saw(kor::text::Text("msgDLoadNotCompl_50")));
+    QVERIFY(!scratch_->prompter.saw(kor::text::Text("msgCommunFail_35")));
     QVERIFY(form);
     const int received = countKinds(form->project(), 23, 24);
     QVERIFY(received >= 1);
     QVERIFY(received < 20);
     QVERIFY(!window.cancelled());
     QVERIFY(!w->isPortOpen());
-    prompter_->answer(Answer::No);
+    scratch_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
 }
 
@@ -196,15 +176,15 @@ void InstrumentDownloadTest::portSearchFindsTheInstrument() {
     kor::platform::SerialPort port;
     kor::instrument::SystemClock clock;
     kor::app::PortDialogContext context{settings, selection,  port,
-                                        clock,    *prompter_, [] {
+                                        clock,    scratch_->prompter, [] {
                                             return std::vector<std::string>{}; }};
     kor::app::TfrmCOM_Port dialog(context);
     dialog.show();
     QCOMPARE(dialog.choice().device, instrument.path().toStdString());
     QTest::mouseClick(dialog.autoFindButton(), Qt::LeftButton);
 
-    QCOMPARE(prompter_->messages().size(), size_t(1));
-    const QString box = QString::fromStdString(prompter_->messages().front().text);
+    QCOMPARE(scratch_->prompter.messages().size(), size_t(1));
+    const QString box = QString::fromStdString(scratch_->prompter.messages().front().text);
     QVERIFY2(box.startsWith(QString::fromStdString(kor::text::Text("rgComPort_10")) + ":  " + instrument.path()),
              qPrintable(box));
     QVERIFY(box.contains(QStringLiteral("115200")));
@@ -238,14 +218,14 @@ void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject() {
     QFETCH(int, measurements);
     SimulatedInstrument instrument(scenario);
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
-    auto w = makeWindow(instrument.path());
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
     w->settings().setInteger("BaudRate", 1);
     kor::app::InstrumentSession::of(*w).selection().SelectModel(model.toStdString());
 
     TfrmChildForm* form = kor::app::runDownload(*w);
     QString messages;
-    for (const auto& m : prompter_->messages()) messages += QString::fromStdString(m.text) + "\n";
-    QVERIFY2(prompter_->messages().empty(), qPrintable(messages));
+    for (const auto& m : scratch_->prompter.messages()) messages += QString::fromStdString(m.text) + "\n";
+    QVERIFY2(scratch_->prompter.messages().empty(), qPrintable(messages));
     QVERIFY(form);
     const kor::core::Project& project = form->project();
     QCOMPARE(countKinds(project, 23, 24), measurements);
@@ -255,7 +235,7 @@ void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject() {
     });
     QCOMPARE(withoutResults, 0);
     QVERIFY(!w->isPortOpen());
-    prompter_->answer(Answer::No);
+    scratch_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
 }
 

@@ -22,6 +22,7 @@
 #include "app/project/child_form.h"
 #include "core/item_kind.h"
 #include "instrument_test_support.h"
+#include "instrument_window_support.h"
 
 using kor::app::TfrmChildForm;
 using kor::testing::SimulatedInstrument;
@@ -63,40 +64,20 @@ private slots:
     void instrumentDataDialogReadsAndWrites();
 
 private:
-    std::unique_ptr<TfrmMainForm> makeWindow(const QString& device);
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
-    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
+    std::unique_ptr<kor::testing::InstrumentGuiScratch> scratch_;
 };
 
 void InstrumentSendTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
-    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
-    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
+    scratch_ = std::make_unique<kor::testing::InstrumentGuiScratch>();
+    QVERIFY(scratch_->dir.isValid());
 }
 
-void InstrumentSendTest::cleanup() {
-    prompterOverride_.reset();
-    prompter_.reset();
-    dir_.reset();
-}
-
-std::unique_ptr<TfrmMainForm> InstrumentSendTest::makeWindow(const QString& device) {
-    auto w = std::make_unique<TfrmMainForm>();
-    w->resize(1200, 800);
-    w->show();
-    w->settings().setValue("COMDevice", device.toStdString());
-    w->settings().setInteger("BaudRate", 5);
-    return w;
-}
+void InstrumentSendTest::cleanup() { scratch_.reset(); }
 
 void InstrumentSendTest::sentStructureComesBackThroughADownload() {
     SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {QStringLiteral("--measure-sent")});
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
-    auto w = makeWindow(instrument.path());
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
     QAction* send = w->action(QStringLiteral("tbnInstrSendStr"));
     QVERIFY2(send && !send->isEnabled(), "no project window yet");
 
@@ -121,20 +102,20 @@ void InstrumentSendTest::sentStructureComesBackThroughADownload() {
         sendDisabled = sendDisabled || (w->isPortOpen() && !send->isEnabled());
     });
     watch.start(0);
-    prompter_->answer(Answer::Yes);
+    scratch_->prompter.answer(Answer::Yes);
     send->trigger();
     watch.stop();
 
     QVERIFY(progressShown);
     QVERIFY(sendDisabled);
-    QCOMPARE(prompter_->messages().size(), size_t(2));
-    QCOMPARE(prompter_->messages()[0].text, kor::text::Text("msgSendStructure_35"));
-    QCOMPARE(prompter_->messages()[1].text, kor::text::Text("msgSuccesExec_35"));
+    QCOMPARE(scratch_->prompter.messages().size(), size_t(2));
+    QCOMPARE(scratch_->prompter.messages()[0].text, kor::text::Text("msgSendStructure_35"));
+    QCOMPARE(scratch_->prompter.messages()[1].text, kor::text::Text("msgSuccesExec_35"));
     QCOMPARE(form->isModified(), modifiedBefore);
     QVERIFY(send->isEnabled());
     QVERIFY(!w->isPortOpen());
 
-    prompter_->clear();
+    scratch_->prompter.clear();
     TfrmChildForm* back = kor::app::runDownload(*w);
     QVERIFY(back);
     QCOMPARE(outline(back->project()), sent);
@@ -143,14 +124,14 @@ void InstrumentSendTest::sentStructureComesBackThroughADownload() {
 void InstrumentSendTest::instrumentDataDialogReadsAndWrites() {
     SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {QStringLiteral("--measure-sent")});
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
-    auto w = makeWindow(instrument.path());
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
     kor::app::TfrmInstrData dialog(*w, {});
     QVERIFY(dialog.identityMemo()->toPlainText().startsWith(QStringLiteral("Name:      \nModel:     \n")));
     QVERIFY(!dialog.incrementButton()->isVisibleTo(&dialog));
     QVERIFY(!dialog.calibrationDateEdit()->isVisibleTo(&dialog));
 
     QTest::mouseClick(dialog.receiveButton(), Qt::LeftButton);
-    QVERIFY2(prompter_->messages().empty(), prompter_->messages().empty() ? "" : prompter_->messages().front().text.c_str());
+    QVERIFY2(scratch_->prompter.messages().empty(), scratch_->prompter.messages().empty() ? "" : scratch_->prompter.messages().front().text.c_str());
     QVERIFY(dialog.identityMemo()->toPlainText().contains(QStringLiteral("Model:     QT 213")));
     QCOMPARE(dialog.serialEdit()->text(), QStringLiteral("21319047"));
     QCOMPARE(dialog.userMemo()->toPlainText(), QStringLiteral("Elektro Brandl GmbH\nLindenstraße 12\n80331 München"));
@@ -161,7 +142,7 @@ void InstrumentSendTest::instrumentDataDialogReadsAndWrites() {
 
     dialog.userMemo()->setPlainText(QStringLiteral("Elektro Huber\nAm Bach 2"));
     QTest::mouseClick(dialog.sendButton(), Qt::LeftButton);
-    QVERIFY(prompter_->messages().empty());
+    QVERIFY(scratch_->prompter.messages().empty());
     QVERIFY(dialog.sendButton()->isEnabled());
     QTest::mouseClick(dialog.receiveButton(), Qt::LeftButton);
     QCOMPARE(dialog.userMemo()->toPlainText(), QStringLiteral("Elektro Huber\nAm Bach 2"));
