@@ -182,6 +182,8 @@ void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item,
         for (const auto& record : item.FP_String) {
             if (isRecord(record)) out.line("FP_String: ", record);
         }
+        // The curve of an older machine tester exists nowhere else: a save must not drop it.
+        if (const std::string_view graph = item.GraphString; !graph.empty()) out.line("GraphString: ", graph);
     }
     if (item.Type == kind::Object || item.Type == kind::Block) {
         scratch.clear();

@@ -353,11 +353,11 @@ LineResult readProtocolLine(std::string_view line, const VersionTraits& traits, 
     if (traits.general) {
         if (const auto r = readGeneralLine(line, item); r != LineResult::NotMine) return r;
     }
-    if (traits.graphString) {
-        if (const auto v = keyedValue(line, "GraphString")) {
-            item.GraphString = fromFileText(*v);
-            return LineResult::Taken;
-        }
+    // Files of versions 15 and 25 carry it by their format; the current format writes it for the
+    // measurements that have one, so it is taken from a file of any version.
+    if (const auto v = keyedValue(line, "GraphString")) {
+        item.GraphString = fromFileText(*v);
+        return LineResult::Taken;
     }
     // The value lines of the other protocols are read and dropped, like any unknown line.
     return LineResult::NotMine;

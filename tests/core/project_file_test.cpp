@@ -202,6 +202,23 @@ TEST(ProjectFile, WriterKeepsDataLinesAndDropsPresentationLines) {
     EXPECT_GT(withoutDates.find("X#PD"), withoutDates.find("----------3"));
 }
 
+TEST(ProjectFile, GraphTextOfAMeasurementSurvivesASave) {
+    Project project;
+    auto* object = project.tree.top().addChild({});
+    object->data().Type = kind::Object;
+    object->data().Name = "Maschine";
+    TStructItemData m;
+    m.Type = kind::Measurement;
+    m.Name = "M";
+    m.FP_String = {"F;204;0;1;"};
+    m.GraphString = std::string("1;2;3;4;");
+    object->addChild(std::move(m));
+
+    Project back;
+    ASSERT_TRUE(readProjectBytes(projectFileBytes(project), back).ok);
+    EXPECT_EQ(back.tree.top().child(0)->child(0)->data().GraphString, "1;2;3;4;");
+}
+
 TEST(ProjectFile, ValuesSurviveExceptTheSeparatorCharacter) {
     TestCatalogue catalogue;
     Project project;
@@ -371,13 +388,12 @@ TEST(ProjectFile, EachVersionReadsItsOwnProtocolLines) {
     const struct {
         int version;
         int32_t de, ncic, pv, rebt, hd384;
-        const char* graph;
     } cases[] = {
-        {2, 0, 0, 0, 0, 0, ""},   {3, 3, 0, 0, 0, 0, ""},  {4, 0, 0, 0, 0, 0, ""},   {6, 0, 0, 0, 0, 0, ""},
-        {7, 3, 0, 0, 0, 0, ""},   {8, 0, 0, 0, 6, 0, ""},  {9, 3, 0, 0, 6, 0, ""},   {10, 0, 4, 0, 0, 0, ""},
-        {13, 0, 4, 0, 0, 0, ""},  {14, 0, 4, 5, 0, 0, ""}, {15, 0, 0, 0, 0, 0, "g"}, {20, 0, 0, 0, 0, 0, ""},
-        {25, 0, 0, 0, 0, 0, "g"}, {30, 3, 0, 5, 0, 0, ""}, {31, 3, 0, 5, 0, 0, ""},  {32, 3, 0, 5, 0, 7, ""},
-        {99, 0, 0, 0, 0, 0, ""},
+        {2, 0, 0, 0, 0, 0},   {3, 3, 0, 0, 0, 0},  {4, 0, 0, 0, 0, 0},   {6, 0, 0, 0, 0, 0},
+        {7, 3, 0, 0, 0, 0},   {8, 0, 0, 0, 6, 0},  {9, 3, 0, 0, 6, 0},   {10, 0, 4, 0, 0, 0},
+        {13, 0, 4, 0, 0, 0},  {14, 0, 4, 5, 0, 0}, {15, 0, 0, 0, 0, 0}, {20, 0, 0, 0, 0, 0},
+        {25, 0, 0, 0, 0, 0}, {30, 3, 0, 5, 0, 0}, {31, 3, 0, 5, 0, 0},  {32, 3, 0, 5, 0, 7},
+        {99, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         Project project;
@@ -391,7 +407,8 @@ TEST(ProjectFile, EachVersionReadsItsOwnProtocolLines) {
         EXPECT_EQ(d.ShowIndex.PV, c.pv) << c.version;
         EXPECT_EQ(d.ShowIndex.REBT, c.rebt) << c.version;
         EXPECT_EQ(d.ShowIndex.HD384, c.hd384) << c.version;
-        EXPECT_EQ(d.GraphString, c.graph) << c.version;
+        // The graph text of an older machine tester is taken from every version: a save writes it.
+        EXPECT_EQ(d.GraphString, "g") << c.version;
     }
 }
 
