@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Models, DownloadOlderCli,
                          ::testing::Values(OlderCase{"qt231_installation.json", "QT231B", "FP_String: F;101;"},
                                            OlderCase{"qt214_machine.json", "QT214", "FP_String: F;204;"},
                                            OlderCase{"qt233_machine.json", "QT233", "FP_String: F;303;"}),
-                         [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.model); });
+                         [](const ::testing::TestParamInfo<OlderCase>& param) { return std::string(param.param.model); });
 
 TEST_F(DownloadCli, OlderInstrumentThatFallsSilentKeepsWhatArrived) {
     Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim/qt231_installation.json").string(),
