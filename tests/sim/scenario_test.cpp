@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+
+#include "sim/binary_scenario.h"
 
 #include "sim_test_support.h"
 
@@ -12,15 +17,26 @@ namespace {
 
 TEST(SimScenario, ShippedScenariosLoad) {
     int count = 0;
+    int binary = 0;
     for (const auto& entry : std::filesystem::directory_iterator(test::sourcePath("data/sim"))) {
         if (entry.path().extension() != ".json") continue;
         SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The older instruments' scenarios describe binary records in a format of their own.
+        if (isBinaryScenario(text)) {
+            const BinaryScenario b = loadBinaryScenario(entry.path());
+            EXPECT_FALSE(b.recordsE.empty() && b.recordsC.empty());
+            ++binary;
+            continue;
+        }
         const Scenario s = loadScenario(entry.path());
         EXPECT_FALSE(s.identity.modelName.empty());
         EXPECT_FALSE(s.structure.empty());
         ++count;
     }
     EXPECT_GE(count, 3);
+    EXPECT_GE(binary, 3);
 }
 
 TEST(SimScenario, DefaultsAndDepth) {
