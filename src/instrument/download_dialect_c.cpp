@@ -25,13 +25,22 @@ bool Ready(Link& link) {
     return ok(link.SendAckCommand("P", "E", unused));
 }
 
-// The instrument data block: nine fields of 40 characters from byte 2 on, erased bytes (255) read
-// as ends of text.
+// The instrument data block with the progress window showing it.
 void ReadInstrumentData(Link& link) {
     Progress& progress = link.progress();
     progress.setGaugeVisible(false);
     progress.setCancelVisible(false);
     progress.show("DLoadData_35");
+    ReadDataBlockC(link);
+    progress.setGaugeVisible(true);
+    progress.setCancelVisible(true);
+}
+
+}  // namespace
+
+// The instrument data block: nine fields of 40 characters from byte 2 on, erased bytes (255) read
+// as ends of text.
+bool ReadDataBlockC(Link& link) {
     if (Ready(link) && link.writeText("t") && ok(link.ReadBlock(kDataBlockSize, false))) {
         std::string block = link.replyBuffer();
         for (char& c : block) {
@@ -48,12 +57,10 @@ void ReadInstrumentData(Link& link) {
         identity.InstrumentName = fields[1];
         identity.FirmwareVersion = fields[2];
         identity.SerialNumber = fields[3];
+        return true;
     }
-    progress.setGaugeVisible(true);
-    progress.setCancelVisible(true);
+    return false;
 }
-
-}  // namespace
 
 DownloadOutcome DownloadDialectC(Link& link, const ModelInfo& model, DownloadContext& context) {
     DownloadOutcome outcome;

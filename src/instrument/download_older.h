@@ -19,6 +19,10 @@ DownloadOutcome DownloadOlderInstrument(Link& link, const ModelInfo& model, Down
 DownloadOutcome DownloadDialectE(Link& link, const ModelInfo& model, DownloadContext& context);
 DownloadOutcome DownloadDialectC(Link& link, const ModelInfo& model, DownloadContext& context);
 
+// After "P" / "E": reads the dialect C instrument's data block ("t") into the link's identity.
+// Returns whether the block arrived.
+bool ReadDataBlockC(Link& link);
+
 // The message shown when records of an older instrument could not be decoded.
 std::string CorruptedRecordsMessage(int count);
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/file_text.h"
+#include "instrument/download_older.h"
 #include "instrument/hex_text.h"
 #include "instrument/identification.h"
 #include "instrument/reply_requests.h"
@@ -147,6 +148,23 @@ bool ReadWriteStatus(Link& link) {
     return true;
 }
 
+namespace {
+
+// The older instruments tell who they are as a download does: dialect E by its binary
+// identification, dialect C by its data block.
+DataStatus ReceiveOlderIdentity(Link& link, Dialect dialect) {
+    if (!ok(link.EnsurePortOpen()) || !ok(link.ConnectInstrument(dialect))) return DataStatus::NotConnected;
+    const bool identified = dialect == Dialect::E ? IdentifyBinary(link) : ReadDataBlockC(link);
+    EndOlderConversation(link, dialect);
+    if (!identified) {
+        Tell(link, "msgConnectError_35");
+        return DataStatus::NotConnected;
+    }
+    return DataStatus::Done;
+}
+
+}  // namespace
+
 DataStatus ReceiveInstrumentData(Link& link, ModelSelection& selection) {
     core::TInstrumentData& identity = link.instrument();
     for (std::string* field : {&identity.InstrumentName, &identity.ModelName, &identity.FirmwareVersion,
@@ -157,6 +175,7 @@ DataStatus ReceiveInstrumentData(Link& link, ModelSelection& selection) {
     const std::string key = SelectedModelKey(link, selection);
     const ModelInfo* model = FindModel(key);
     if (model == nullptr) return DataStatus::NotConnected;
+    if (model->dialect == Dialect::E || model->dialect == Dialect::C) return ReceiveOlderIdentity(link, *model->dialect);
     if (!ExchangesTextIdentity(*model)) return DataStatus::NotAvailable;
     if (!ok(link.ConnectInstrument(Dialect::A))) return DataStatus::NotConnected;
     const bool identified = IdentifyText(link);

@@ -107,7 +107,8 @@ TEST_F(InstrumentDataTest, SilentWriteAndOlderModels) {
     start({}, "QT214");
     EXPECT_EQ(SendInstrumentData(*link, selection, write, 0), DataStatus::NotConnected);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgConnectError_35")});
-    EXPECT_EQ(ReceiveInstrumentData(*link, selection), DataStatus::NotAvailable);
+    // Writing is for the text-protocol instruments only: nothing went out. (Their Receive is in
+    // the older instruments' tests.)
     EXPECT_TRUE(simulator->commands().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "instrument/download.h"
 #include "instrument/download_older.h"
+#include "instrument/instrument_data.h"
 #include "link_fixture.h"
 #include "sim/binary_scenario.h"
 #include "sim/binary_simulator.h"
@@ -290,6 +291,27 @@ TEST_F(OlderDownloadTest, QT233CorruptedValueIsCounted) {
     ASSERT_EQ(outcome.status, DownloadStatus::Done);
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_EQ(prompter.infos.back(), "Found corrupted measurement data!   1");
+}
+
+// The instrument data dialog's Receive: the older instruments tell who they are as a download does.
+TEST_F(OlderDownloadTest, InstrumentDataArriveFromDialectsEAndC) {
+    const struct {
+        const char* scenario;
+        const char* key;
+    } cases[] = {{"qt231_installation.json", "QT231B"}, {"qt233_machine.json", "QT233"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const sim::BinaryScenario scenario = Shipped(c.scenario);
+        start(scenario, c.key);
+        ASSERT_EQ(ReceiveInstrumentData(*link, selection), DataStatus::Done);
+        EXPECT_TRUE(prompter.infos.empty()) << prompter.infos.front();
+        EXPECT_EQ(link->instrument().InstrumentName, scenario.instrumentName);
+        EXPECT_EQ(link->instrument().SerialNumber, scenario.serialNumber);
+    }
+    sim::FaultOptions silent;
+    silent.silent = true;
+    start(Shipped("qt231_installation.json"), "QT231B", silent);
+    EXPECT_EQ(ReceiveInstrumentData(*link, selection), DataStatus::NotConnected);
 }
 
 }  // namespace
