@@ -7,8 +7,9 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
+
+#include "core/atomic_file.h"
 
 namespace kor::print {
 
@@ -43,24 +44,26 @@ bool WritePdf(const QString& path, PrintDocument& document, QString* error) {
     const QDir folder = target.absoluteDir();
     if (!folder.exists()) return fail(QStringLiteral("%1: folder does not exist").arg(folder.path()));
     if (target.isDir()) return fail(QStringLiteral("%1: is a folder").arg(path));
-    // The PDF grows in a temporary file beside the target and replaces it only when complete.
-    QTemporaryFile temp(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX.part")));
-    temp.setAutoRemove(true);
-    if (!temp.open()) return fail(QStringLiteral("%1: %2").arg(path, temp.errorString()));
-    const QString tempPath = temp.fileName();
-    temp.close();
+    // The printer writes a scratch file; the target is then replaced in one step like every file the
+    // program saves (links followed, the file's usual permissions, nothing partial left behind).
+    QTemporaryFile scratch(QDir::temp().filePath(QStringLiteral("kor-pdf-XXXXXX.pdf")));
+    if (!scratch.open()) return fail(QStringLiteral("%1: %2").arg(scratch.fileName(), scratch.errorString()));
+    scratch.close();
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(tempPath);
+    printer.setOutputFileName(scratch.fileName());
     printer.setCreator(QStringLiteral("KOR - Software"));
     if (!document.print(printer)) return fail(QStringLiteral("%1: cannot be written").arg(path));
-    if (QFileInfo(tempPath).size() == 0) return fail(QStringLiteral("%1: nothing was written").arg(path));
+    if (!scratch.open() || scratch.size() == 0) return fail(QStringLiteral("%1: nothing was written").arg(path));
 
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tempPath).toStdString(), QFile::encodeName(path).toStdString(), ec);
-    if (ec) return fail(QStringLiteral("%1: %2").arg(path, QString::fromStdString(ec.message())));
-    temp.setAutoRemove(false);
+    core::AtomicFile file(QFile::encodeName(path).toStdString());
+    bool written = file.open();
+    while (written && !scratch.atEnd()) {
+        const QByteArray chunk = scratch.read(1 << 20);
+        written = file.write(std::string_view(chunk.constData(), static_cast<size_t>(chunk.size())));
+    }
+    if (!written || !file.commit()) return fail(QString::fromStdString(file.error()));
     return true;
 }
 
