@@ -8,6 +8,7 @@
 #include "core/item_kind.h"
 #include "core/project.h"
 #include "printing/protocol_painter.h"
+#include "printing/structure_print.h"
 #include "reports/protocol_commands.h"
 
 namespace {
@@ -50,10 +51,9 @@ void BM_CreateProtocolAndPdf(benchmark::State& state) {
     kor::reports::ProtocolLayout layout;
     kor::reports::loadProtocolLayout(KOR_BENCH_DATA_DIR, layout, nullptr);
     kor::print::ProtocolPaintOptions options;
-    options.dataFolder = KOR_BENCH_DATA_DIR;
     const kor::print::ProtocolPainter painter(layout, options);
     const auto lists = kor::core::originalInstallationLists();
-    const kor::reports::FixedRowsDrawingCounter drawing;
+    const kor::reports::StructureLayoutCounter drawing = kor::print::protocolDrawingCounter();
     const auto pdf = std::filesystem::temp_directory_path() / "kor_protocol_bench.pdf";
     int pages = 0;
     for (auto _ : state) {

@@ -1,18 +1,19 @@
 // kor-cli protocol FILE [--object ID] [--cert zveh|sina|ove] [--recreate] (--json | --pdf OUT)
 // [-o SAVED.QTL]: the inspection protocol of an object, created when it never was (or when
 // --recreate asks), as JSON or as PDF, optionally saved with the project.
-#include <QGuiApplication>
 #include <charconv>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli_common.h"
+#include "cli_gui.h"
 #include "commands.h"
 #include "core/installation_lists.h"
 #include "core/item_kind.h"
 #include "core/project_writer.h"
 #include "printing/protocol_painter.h"
+#include "printing/structure_print.h"
 #include "reports/protocol_commands.h"
 #include "reports/protocol_data.h"
 #include "text/catalogue.h"
@@ -143,7 +144,9 @@ int runProtocol(const Args& args) {
         return kExitUsage;
     }
 
-    const reports::FixedRowsDrawingCounter drawing;
+    // Sheet 4 is counted with the structure print's fonts, which need a GUI application.
+    GuiSession gui;
+    const reports::StructureLayoutCounter drawing = print::protocolDrawingCounter();
     const core::InstallationLists lists = core::originalInstallationLists();
     reports::ProtocolRun run;
     if (o.recreate || !object->data().Created.DE) {
@@ -162,15 +165,6 @@ int runProtocol(const Args& args) {
         std::cout << protocolJson(*object, run.pages, items).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << "\n";
     } else {
-        // Painting needs a GUI application; without a display it draws offscreen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        int argc = 1;
-        char name[] = "kor-cli";
-        char* argv[] = {name, nullptr};
-        QGuiApplication application(argc, argv);
         reports::ProtocolLayout layout;
         std::string error;
         if (!reports::loadProtocolLayout(dataFolder(), layout, &error)) {
@@ -179,7 +173,6 @@ int runProtocol(const Args& args) {
         }
         print::ProtocolPaintOptions options;
         options.cert = o.cert;
-        options.dataFolder = dataFolder();
         const print::ProtocolPainter painter(layout, options);
         if (!print::writeProtocolPdf(o.pdf, painter, run.pages, &error)) return failWrite(o.pdf, error);
     }

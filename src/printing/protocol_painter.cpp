@@ -4,12 +4,9 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
-#include <QSvgRenderer>
-
-#include <map>
 
 #include "core/atomic_file.h"
-#include "core/item_kinds.h"
+#include "printing/structure_print.h"
 #include "reports/protocol_data.h"
 
 namespace kor::print {
@@ -24,7 +21,6 @@ using reports::TPageData_DE;
 namespace {
 
 constexpr double kPenMm = 0.2;
-constexpr double kDrawingRowMm = 5.0;
 const QColor kPageNumberFrame(160, 160, 160);
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -56,14 +52,6 @@ void paintCheck(QPainter& p, const QRectF& r, bool on) {
                            {r.left() + r.width() * 0.42, r.top() + r.height() * 0.78},
                            {r.left() + r.width() * 0.82, r.top() + r.height() * 0.22}};
     p.drawPolyline(pts, 3);
-}
-
-QString iconFile(const std::filesystem::path& dataFolder, int32_t kind) {
-    const int image = core::kindImage(kind);
-    if (image < 0) return {};
-    char name[32];
-    std::snprintf(name, sizeof name, "img_%02d.svg", image);
-    return QString::fromStdString((dataFolder / "icons" / name).string());
 }
 
 }  // namespace
@@ -192,7 +180,7 @@ void ProtocolPainter::paintElement(QPainter& p, const LayoutElement& e, const TF
         case ElementKind::ECheck:
             if (options_.eCheck) paintECheckEmblem(p, r);
             break;
-        case ElementKind::Drawing: paintDrawing(p, e, list, page, fontScale); break;
+        case ElementKind::Drawing: paintDrawing(p, e, page); break;
     }
 }
 
@@ -225,51 +213,11 @@ void ProtocolPainter::paintGrid(QPainter& p, const LayoutElement& e, const TPage
     }
 }
 
-void ProtocolPainter::paintDrawing(QPainter& p, const LayoutElement& e, const TFileProtData_DE& list,
-                                   const TPageData_DE& page, double fontScale) const {
-    if (!page.item) return;
-    const auto rows = reports::drawingRows(*page.item);
-    size_t end = rows.size();
-    for (const auto& other : list.pages) {
-        if (other.sheet == 3 && other.item == page.item && other.drawingPage == page.drawingPage + 1) {
-            end = static_cast<size_t>(other.drawingFirstRow);
-        }
-    }
-    const int baseLevel = page.item->level();
-    LayoutElement font = e;
-    font.fontSize = 8;
-    p.setFont(protocolFont(font, fontScale));
-    std::map<int32_t, QSvgRenderer*> icons;
-    std::vector<std::unique_ptr<QSvgRenderer>> owned;
-    std::map<const core::StructNode*, QPointF> iconCentres;
-    const double indent = kDrawingRowMm * 1.5;
-    for (size_t i = static_cast<size_t>(std::max(page.drawingFirstRow, 0)); i < end && i < rows.size(); ++i) {
-        const core::StructNode* n = rows[i];
-        const double y = e.y + 3 + static_cast<double>(i - static_cast<size_t>(page.drawingFirstRow)) * kDrawingRowMm;
-        if (y + kDrawingRowMm > e.y + e.height) break;
-        const double x = e.x + 3 + (n->level() - baseLevel) * indent;
-        const QRectF icon(x, y + 0.5, kDrawingRowMm - 1, kDrawingRowMm - 1);
-        const int32_t k = n->data().Type;
-        auto it = icons.find(k);
-        if (it == icons.end()) {
-            auto renderer = std::make_unique<QSvgRenderer>(iconFile(options_.dataFolder, k));
-            it = icons.emplace(k, renderer->isValid() ? renderer.get() : nullptr).first;
-            owned.push_back(std::move(renderer));
-        }
-        if (it->second) it->second->render(&p, icon);
-        else p.drawRect(icon);
-        iconCentres[n] = icon.center();
-        // The connection line from the parent's icon down and across to this one.
-        if (auto parent = iconCentres.find(n->parent()); parent != iconCentres.end()) {
-            p.setPen(QPen(Qt::black, kPenMm));
-            const QPointF corner(parent->second.x(), icon.center().y());
-            p.drawLine(QPointF(parent->second.x(), parent->second.y() + (kDrawingRowMm - 1) / 2), corner);
-            p.drawLine(corner, QPointF(icon.left(), icon.center().y()));
-        }
-        p.setPen(Qt::black);
-        p.drawText(QRectF(x + kDrawingRowMm + 0.5, y, e.x + e.width - x - kDrawingRowMm, kDrawingRowMm),
-                   Qt::AlignLeft | Qt::AlignVCenter, q(n->data().Name));
-    }
+void ProtocolPainter::paintDrawing(QPainter& p, const LayoutElement& e, const TPageData_DE& page) const {
+    if (!page.item || page.drawingPage < 1) return;
+    // The page as the structure print draws it, so sheet 4 shows exactly the pages it counted.
+    const StructurePrint drawing(*page.item, true, q(page.item->data().Name), StructureVariant::Protocol);
+    drawing.paintPicture(p, page.drawingPage - 1, rectOf(e));
 }
 
 void setupProtocolPage(QPagedPaintDevice& device, const TPageData_DE& page) {

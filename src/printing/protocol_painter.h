@@ -21,7 +21,6 @@ struct ProtocolPaintOptions {
     bool eCheck = false;  // the E-CHECK emblem on every sheet
     QImage logo;          // the protocol logo; none when null
     reports::ProtocolMargins margins;
-    std::filesystem::path dataFolder;  // icons of the structure drawing
     bool fixedPartsOnly = false;       // the editor places its own widgets on boxes and grids
 };
 
@@ -41,8 +40,7 @@ private:
                       const reports::TPageData_DE& page, double fontScale) const;
     void paintGrid(QPainter& p, const reports::LayoutElement& e, const reports::TPageData_DE& page,
                    double fontScale) const;
-    void paintDrawing(QPainter& p, const reports::LayoutElement& e, const reports::TFileProtData_DE& list,
-                      const reports::TPageData_DE& page, double fontScale) const;
+    void paintDrawing(QPainter& p, const reports::LayoutElement& e, const reports::TPageData_DE& page) const;
 
     const reports::ProtocolLayout& layout_;
     ProtocolPaintOptions options_;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -22,9 +23,15 @@ namespace rep = kor::reports;
 // The picture that marks an item repeated at the top of a continued page.
 constexpr int kContinuationImage = 75;
 
-QFont itemFont() { return resultFont("Arial", 10); }
-QFont titleFont() { return resultFont("Arial", 12, kor::results::kBold); }
-QFont smallFont() { return resultFont("Arial", 8); }
+// The fonts in points of the reference printer. `scale` sizes them for a device of another
+// resolution whose painter draws in reference-printer dots (a page painted as a picture).
+QFont scaled(QFont font, double scale) {
+    if (scale != 1.0) font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+QFont itemFont(double scale = 1.0) { return scaled(resultFont("Arial", 10), scale); }
+QFont titleFont(double scale = 1.0) { return scaled(resultFont("Arial", 12, kor::results::kBold), scale); }
+QFont smallFont(double scale = 1.0) { return scaled(resultFont("Arial", 8), scale); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -54,22 +61,26 @@ int pictureOf(const core::StructNode& node, bool continuation) {
 }  // namespace
 
 StructureMetrics measureStructure() {
-    const auto printer = makeMeasuringPrinter(kStructureMarginsMm);
-    StructureMetrics m;
-    const QSize page = printableSize(*printer);
-    m.pageWidth = page.width();
-    m.pageHeight = page.height();
-    const QFontMetrics item(itemFont(), printer.get());
-    m.rowHeight = static_cast<int>(std::lround(1.15 * item.height()));
-    m.indent = static_cast<int>(std::lround(1.5 * m.rowHeight));
-    const QFontMetrics title(titleFont(), printer.get());
-    const QFontMetrics small(smallFont(), printer.get());
-    m.title = 2 * title.height();
-    m.pageHeader = small.height() + m.rowHeight / 2;
-    m.pageFooter = 2 * small.height();
-    m.detail = m.pageHeight - m.title - m.pageHeader - m.pageFooter;
-    m.rowsPerPage = rep::StructureRowsPerPage(m.detail, m.rowHeight);
-    return m;
+    // The reference printer and the fonts do not change while the program runs.
+    static const StructureMetrics metrics = [] {
+        const auto printer = makeMeasuringPrinter(kStructureMarginsMm);
+        StructureMetrics m;
+        const QSize page = printableSize(*printer);
+        m.pageWidth = page.width();
+        m.pageHeight = page.height();
+        const QFontMetrics item(itemFont(), printer.get());
+        m.rowHeight = static_cast<int>(std::lround(1.15 * item.height()));
+        m.indent = static_cast<int>(std::lround(1.5 * m.rowHeight));
+        const QFontMetrics title(titleFont(), printer.get());
+        const QFontMetrics small(smallFont(), printer.get());
+        m.title = 2 * title.height();
+        m.pageHeader = small.height() + m.rowHeight / 2;
+        m.pageFooter = 2 * small.height();
+        m.detail = m.pageHeight - m.title - m.pageHeader - m.pageFooter;
+        m.rowsPerPage = rep::StructureRowsPerPage(m.detail, m.rowHeight);
+        return m;
+    }();
+    return metrics;
 }
 
 StructureCount countStructurePages(const core::StructNode& top, bool includeTop) {
@@ -78,6 +89,10 @@ StructureCount countStructurePages(const core::StructNode& top, bool includeTop)
     count.pages = static_cast<int>(layout.pages.size());
     for (const auto& page : layout.pages) count.firstRows.push_back(page.firstTreeRow);
     return count;
+}
+
+rep::StructureLayoutCounter protocolDrawingCounter() {
+    return rep::StructureLayoutCounter(measureStructure().rowsPerPage);
 }
 
 StructurePrint::StructurePrint(const core::StructNode& top, bool includeTop, QString title, StructureVariant variant)
@@ -91,7 +106,10 @@ StructurePrint::~StructurePrint() = default;
 // it, the rows of the page in the detail band, and the page number at the foot.
 class StructurePrint::Bands final {
 public:
-    Bands(const StructurePrint& doc, QPainter& painter) : doc_(doc), painter_(painter) {}
+    // The painter draws in reference-printer dots; on a device of another resolution the
+    // fonts are scaled so that text keeps its size against the rows.
+    Bands(const StructurePrint& doc, QPainter& painter)
+        : doc_(doc), painter_(painter), fontScale_(static_cast<double>(kReferenceDpi) / std::max(1, painter.device()->logicalDpiY())) {}
 
     void paintPage(int index) {
         const StructureMetrics& m = doc_.metrics_;
@@ -101,12 +119,12 @@ public:
         // The detail band keeps its height on every page: the title's space stays free after
         // the first page, so every page holds the same number of rows.
         if (index == 0) {
-            painter_.setFont(titleFont());
+            painter_.setFont(titleFont(fontScale_));
             painter_.setPen(Qt::black);
             painter_.drawText(QRect(0, y, m.pageWidth, m.title), Qt::AlignLeft | Qt::AlignVCenter, doc_.title_);
         }
         y += m.title;
-        painter_.setFont(smallFont());
+        painter_.setFont(smallFont(fontScale_));
         if (index > 0) {
             painter_.drawText(QRect(0, y, m.pageWidth, m.pageHeader), Qt::AlignLeft | Qt::AlignTop, doc_.title_);
         }
@@ -115,7 +133,7 @@ public:
         y += m.pageHeader;
         paintRows(doc_.layout_.pages[static_cast<size_t>(index)], QRect(0, y, m.pageWidth, m.detail));
         const int footerTop = m.pageHeight - m.pageFooter;
-        painter_.setFont(smallFont());
+        painter_.setFont(smallFont(fontScale_));
         painter_.setPen(Qt::black);
         painter_.drawText(QRect(0, footerTop, m.pageWidth, m.pageFooter), Qt::AlignHCenter | Qt::AlignBottom,
                           QStringLiteral("%1 %2 / %3").arg(QString::fromStdString(kor::text::Text("qrlPage_12")))
@@ -129,8 +147,8 @@ private:
         const int r = m.rowHeight;
         painter_.save();
         painter_.setClipRect(band);
-        painter_.setFont(itemFont());
-        const QFontMetrics fm(itemFont(), painter_.device());
+        painter_.setFont(itemFont(fontScale_));
+        const QFontMetrics fm(itemFont(fontScale_), painter_.device());
         // Where each item of the page stands, for its children's connection lines.
         std::unordered_map<const core::StructNode*, QPoint> iconCentre;
         for (size_t k = 0; k < page.rows.size(); ++k) {
@@ -169,7 +187,19 @@ private:
 
     const StructurePrint& doc_;
     QPainter& painter_;
+    double fontScale_;
 };
+
+void StructurePrint::paintPicture(QPainter& painter, int index, const QRectF& target) const {
+    if (index < 0 || index >= pageCount() || metrics_.pageWidth <= 0 || metrics_.pageHeight <= 0) return;
+    const double scale = std::min(target.width() / metrics_.pageWidth, target.height() / metrics_.pageHeight);
+    painter.save();
+    painter.translate(target.left() + (target.width() - metrics_.pageWidth * scale) / 2, target.top());
+    painter.scale(scale, scale);
+    Bands bands(*this, painter);
+    bands.paintPage(index);
+    painter.restore();
+}
 
 bool StructurePrint::print(QPrinter& printer) {
     setUpA4(printer, kStructureMarginsMm);

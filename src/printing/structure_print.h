@@ -11,6 +11,7 @@
 //   kor::print::StructurePrint print(project.tree.top(), false, title);
 //   kor::print::WritePdf("tree.pdf", print);                      // or print.print(printer)
 //   auto count = kor::print::countStructurePages(*object, true);  // {pages, firstRows}
+//   print.paintPicture(painter, 0, sheetFourArea);                // a page as a picture
 
 #include <QMarginsF>
 #include <QString>
@@ -19,9 +20,12 @@
 
 #include "core/tree.h"
 #include "printing/page_engine.h"
+#include "reports/protocol_pages.h"
 #include "reports/structure_layout.h"
 
+class QPainter;
 class QPrinter;
+class QRectF;
 
 namespace kor::print {
 
@@ -51,6 +55,10 @@ struct StructureCount {
 // The counting pass: the pages the structure print of this tree has, without drawing.
 StructureCount countStructurePages(const kor::core::StructNode& top, bool includeTop);
 
+// The counting pass of sheet 4 of the inspection protocol: the pages of the structure print
+// of the object's part of the tree, as StructurePrint(object, true, ..., Protocol) draws them.
+reports::StructureLayoutCounter protocolDrawingCounter();
+
 class StructurePrint final : public PrintDocument {
 public:
     // top: the tree's top node (includeTop false: its items are printed, its name is the title)
@@ -63,6 +71,10 @@ public:
     bool print(QPrinter& printer) override;
     int pageCount() const override { return static_cast<int>(layout_.pages.size()); }
     const kor::reports::StructureLayout& layout() const { return layout_; }
+
+    // Paints page `index` (from 0) whole into `target`, in the painter's units, scaled to fit
+    // with its proportions kept: the picture of a drawing page on sheet 4 of the protocol.
+    void paintPicture(QPainter& painter, int index, const QRectF& target) const;
 
 private:
     class Bands;

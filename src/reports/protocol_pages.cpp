@@ -4,14 +4,13 @@
 
 #include "core/item_kind.h"
 #include "reports/protocol_data.h"
+#include "reports/structure_layout.h"
 
 namespace kor::reports {
 
 namespace kind = core::kind;
 
 namespace {
-
-bool isMeasurement(int32_t k) { return k == kind::Measurement || k == kind::PvPanelMeasurement; }
 
 // Kinds that take a protocol number in create mode without having a sheet of their own.
 bool numberedWithoutSheet(int32_t k) {
@@ -72,19 +71,10 @@ void addBoard(PageListBuilder& b, core::StructNode& board) {
 
 }  // namespace
 
-std::vector<const core::StructNode*> drawingRows(const core::StructNode& object) {
-    std::vector<const core::StructNode*> rows;
-    object.forEach([&](const core::StructNode& n) {
-        if (!isMeasurement(n.data().Type)) rows.push_back(&n);
-    });
-    return rows;
-}
-
-std::vector<int> FixedRowsDrawingCounter::pageFirstRows(const core::StructNode& object) const {
-    const int rows = static_cast<int>(drawingRows(object).size());
-    const int perPage = std::max(1, rowsPerPage_);
+std::vector<int> StructureLayoutCounter::pageFirstRows(const core::StructNode& object) const {
+    const StructureLayout layout = LayOutStructure(object, true, rowsPerPage_);
     std::vector<int> first;
-    for (int r = 0; r < std::max(rows, 1); r += perPage) first.push_back(r);
+    for (const StructurePage& page : layout.pages) first.push_back(page.firstTreeRow);
     return first;
 }
 

@@ -18,7 +18,7 @@ struct TPageData_DE {
     int position = 0;            // 1-based place in the list
     int continuation = 0;        // sheet 2: 0 for a board's first sheet, 1, 2, ... after it
     int drawingPage = 0;         // sheet 4: the page of the structure drawing (from 1)
-    int drawingFirstRow = 0;     // sheet 4: the first tree row that drawing page shows
+    int drawingFirstRow = 0;     // sheet 4: the tree row (from 1) of the first new item that drawing page shows
     bool selected = false;       // marked for printing
     bool printed = false;        // used in the running print
     core::StructNode* item = nullptr;  // the item shown; valid while the tree is unchanged
@@ -35,28 +35,26 @@ struct TFileProtData_DE {
     }
 };
 
-// The structure print's counting pass for sheet 4: for each page of the drawing of the
-// object's subtree, the index of its first tree row (from 0). At least one page.
+// The structure print's counting pass for sheet 4: for each page of the drawing of the object
+// and its items, the tree row (from 1) of the first new item it shows. At least one page.
 class StructureDrawingCounter {
 public:
     virtual ~StructureDrawingCounter() = default;
     virtual std::vector<int> pageFirstRows(const core::StructNode& object) const = 0;
 };
 
-// A stand-in for the structure print's counting pass: the object's subtree without its
-// measurements, a fixed number of rows per page.
-class FixedRowsDrawingCounter final : public StructureDrawingCounter {
+// The counting pass of the structure print (reports/structure_layout.h) for pages of
+// `rowsPerPage` rows: the pages the structure print draws of the object's part of the tree.
+// The printing side supplies the rows a printed page holds (print::protocolDrawingCounter).
+class StructureLayoutCounter final : public StructureDrawingCounter {
 public:
-    explicit FixedRowsDrawingCounter(int rowsPerPage = 52) : rowsPerPage_(rowsPerPage) {}
+    explicit StructureLayoutCounter(int rowsPerPage) : rowsPerPage_(rowsPerPage) {}
     std::vector<int> pageFirstRows(const core::StructNode& object) const override;
     int rowsPerPage() const { return rowsPerPage_; }
 
 private:
     int rowsPerPage_;
 };
-
-// The rows of the structure drawing: the object's subtree in tree order without measurements.
-std::vector<const core::StructNode*> drawingRows(const core::StructNode& object);
 
 // The object a protocol command works on for the selected item, or null (the command then
 // does nothing): an object itself; for the top node the second tree item when that is an

@@ -1,22 +1,29 @@
 // The protocol window driven as a user would: page navigation, typing into boxes with the
 // Enter limits, header numbers, grid copy and paste, the column-label editor, the ÖVE wording,
-// the Options dialog and printing. With KOR_SCREENSHOT_DIR set, the sheets are saved as PNG.
+// the Options dialog, page setup, the logo and printing. With KOR_SCREENSHOT_DIR set, the sheets are saved as PNG.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include "app/common/file_chooser.h"
 #include "app/common/prompter.h"
 #include "app/protocol/protocol_sheet.h"
 #include "app/protocol/protocol_window.h"
 #include "core/installation_lists.h"
 #include "core/item_kind.h"
 #include "printing/protocol_painter.h"
+#include "printing/structure_print.h"
 #include "project_test_support.h"
 #include "reports/protocol_commands.h"
 #include "reports/protocol_data.h"
@@ -69,7 +76,7 @@ struct Fixture {
         garage = add(project.tree.top(), kind::Object, "Garage");
         garageBoard = add(*garage, kind::Block, "UV Garage");
         const auto lists = kor::core::originalInstallationLists();
-        const reports::FixedRowsDrawingCounter drawing;
+        const reports::StructureLayoutCounter drawing = kor::print::protocolDrawingCounter();
         reports::createProtocol(project, garage, {&project.instrument, &lists, nullptr}, drawing, nullptr);
         pages = reports::createProtocol(project, house, {&project.instrument, &lists, nullptr}, drawing, nullptr).pages;
     }
@@ -242,6 +249,49 @@ private slots:
         QCOMPARE(w->certificate(), kor::reports::CertType::ZVEH);
     }
 
+    // Page setup stores the margins in hundredths of millimetres and the E-CHECK state; the
+    // logo goes onto the sheets and into "LogoImage_Z", and clearing it empties both.
+    void pageSetupAndLogoAreKeptInTheSettings() {
+        Fixture f;
+        auto w = f.window();
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            const auto spins = dialog->findChildren<QDoubleSpinBox*>();
+            if (spins.size() == 4) spins[1]->setValue(25.40);  // top, left, right, bottom
+            if (auto* echeck = dialog->findChild<QCheckBox*>()) echeck->setChecked(true);
+            dialog->accept();
+        });
+        w->pageSetup();
+        QCOMPARE(f.settings.integer("MrgLeft", 0), 2540);
+        QCOMPARE(reports::marginMillimetres(w->margins().left), 25);
+        QVERIFY(f.settings.boolean("E_CHECK", false));
+
+        auto redPixels = [&w] {
+            const QImage shot = w->shownSheet()->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2) red += shot.pixel(x, y) == qRgb(255, 0, 0);
+            }
+            return red;
+        };
+        QCOMPARE(redPixels(), 0);
+        QTemporaryDir dir;
+        const QString logo = dir.filePath(QStringLiteral("logo.png"));
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(logo));
+        kor::app::ScriptedFileChooser files;
+        kor::app::FileChooserOverride use(files);
+        files.answer(logo);
+        w->insertLogo();
+        QCOMPARE(f.settings.text("LogoImage_Z"), logo.toStdString());
+        QVERIFY(redPixels() > 0);
+        w->clearLogo();
+        QCOMPARE(f.settings.text("LogoImage_Z", "unset"), std::string());
+        QCOMPARE(redPixels(), 0);
+    }
+
     void printsEveryPageWithoutFailure() {
         Fixture f;
         TestPrompter prompter;
@@ -279,7 +329,6 @@ private slots:
         }
         kor::print::ProtocolPaintOptions options;
         options.eCheck = true;
-        options.dataFolder = KOR_BUILD_DATA_DIR;
         const kor::print::ProtocolPainter painter(f.layout, options);
         QVERIFY(kor::print::writeProtocolPdf(folder.toStdString() + "/protocol.pdf", painter, f.pages, nullptr));
     }

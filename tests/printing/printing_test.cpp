@@ -1,11 +1,12 @@
 // The printing side with real fonts: the structure print's counting pass equals the pages it
-// draws, the light report's "No." column fits its largest number, and a PDF that cannot be
-// written leaves nothing behind.
+// draws (for the print and for sheet 4 of the inspection protocol), the light report's "No."
+// column fits its largest number, and a PDF that cannot be written leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QPrinter>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,9 +17,12 @@
 #include "printing/cell_renderer.h"
 #include "printing/light_report_print.h"
 #include "printing/print_device.h"
+#include "printing/protocol_painter.h"
 #include "printing/result_fonts.h"
 #include "printing/structure_print.h"
 #include "reports/light_report.h"
+#include "reports/protocol_layout.h"
+#include "reports/protocol_pages.h"
 #include "results/table_test_support.h"
 
 namespace kor::print {
@@ -59,6 +63,62 @@ TEST_F(Printing, StructureCountingPassEqualsTheDrawnPages) {
     EXPECT_EQ(count.firstRows.front(), 1);
     ASSERT_TRUE(WritePdf(QString::fromStdString((dir_ / "tree.pdf").string()), print));
     EXPECT_GT(fs::file_size(dir_ / "tree.pdf"), 0u);
+}
+
+std::string pdfPageText(const fs::path& pdf, int page) {
+    const std::string command = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                pdf.string() + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+        pclose(out);
+    }
+    return text;
+}
+
+// Sheet 4 is counted by the structure print's own counting pass and shows its pages: as many
+// sheets as the structure print of the object has pages, each with that page's items.
+TEST_F(Printing, ProtocolSheetFourShowsThePagesOfTheStructurePrint) {
+    core::StructTree tree;
+    auto* object = addItem(tree.top(), kind::Object, "House");
+    for (int b = 0; b < 4; ++b) {
+        auto* block = addItem(*object, kind::Block, "Board " + std::to_string(b));
+        for (int f = 0; f < 30; ++f) {
+            auto* fuse = addItem(*block, kind::Fuse, "Circuit " + std::to_string(b) + "-" + std::to_string(f));
+            addMeasurement(*fuse, "Loop " + std::to_string(b) + "-" + std::to_string(f), {"X#PR#L1Zs: 0.4"});
+        }
+    }
+    const StructurePrint drawing(*object, true, "House", StructureVariant::Protocol);
+    ASSERT_GT(drawing.pageCount(), 2);
+    const auto list = reports::buildPageList(tree, *object, reports::PageListMode::Create, protocolDrawingCounter());
+    std::vector<const reports::TPageData_DE*> sheetFour;
+    for (const auto& page : list.pages) {
+        if (page.sheet == 3) sheetFour.push_back(&page);
+    }
+    ASSERT_EQ(sheetFour.size(), static_cast<size_t>(drawing.pageCount()));
+    for (size_t k = 0; k < sheetFour.size(); ++k) {
+        EXPECT_EQ(sheetFour[k]->drawingPage, static_cast<int>(k) + 1);
+        EXPECT_EQ(sheetFour[k]->drawingFirstRow, drawing.layout().pages[k].firstTreeRow);
+    }
+
+    reports::ProtocolLayout layout;
+    ASSERT_TRUE(reports::loadProtocolLayout(KOR_BUILD_DATA_DIR, layout, nullptr));
+    const ProtocolPainter painter(layout, {});
+    const fs::path pdf = dir_ / "protocol.pdf";
+    ASSERT_TRUE(writeProtocolPdf(pdf, painter, list, nullptr));
+    for (size_t k = 0; k < sheetFour.size(); ++k) {
+        const std::string text = pdfPageText(pdf, sheetFour[k]->position);
+        // Every item new on this drawing page is on its sheet, no item of the next page is.
+        for (const auto& row : drawing.layout().pages[k].rows) {
+            if (row.continuation) continue;
+            EXPECT_NE(text.find(row.node->data().Name), std::string::npos) << row.node->data().Name;
+        }
+        if (k + 1 < sheetFour.size()) {
+            const std::string& next = drawing.layout().pages[k + 1].rows.back().node->data().Name;
+            EXPECT_EQ(text.find(next), std::string::npos) << next;
+        }
+    }
 }
 
 TEST_F(Printing, StructureMetricsFollowTheLetterHeight) {

@@ -44,7 +44,7 @@ std::vector<std::pair<int, int>> sheets(const TFileProtData_DE& list) {
     return out;
 }
 
-const FixedRowsDrawingCounter kOnePageDrawing{1000};
+const StructureLayoutCounter kOnePageDrawing{1000};
 
 TEST(ProtocolPageList, SheetTwoPerTwentyTwoRowsWithTheBoardsOwnRow) {
     struct Case {
@@ -124,7 +124,7 @@ TEST(ProtocolPageList, DrawingPagesAndTheLimitOfFiveHundred) {
     core::Project project;
     StructNode* object = add(project.tree.top(), kind::Object, "House");
     for (int b = 0; b < 300; ++b) add(*object, kind::Block, "UV" + std::to_string(b));
-    const FixedRowsDrawingCounter tenRows(10);
+    const StructureLayoutCounter tenRows(10);
     const auto list = buildPageList(project.tree, *object, PageListMode::Create, tenRows);
     EXPECT_EQ(list.pageCount(), kMaxPageEntries);
 

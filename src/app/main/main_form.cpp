@@ -149,7 +149,7 @@ TfrmMainForm::TfrmMainForm(QWidget* parent) : QMainWindow(parent) {
 
     openSettings();
     chooseLanguage();
-    restoreLogos();
+    restoreReportLogo();
     checkPrinter();
     buildMenus();
     buildToolbars();
@@ -224,9 +224,10 @@ void TfrmMainForm::chooseLanguage() {
     kor::text::setCurrentCatalogue(std::move(catalogue));
 }
 
-void TfrmMainForm::restoreLogos() {
+// The protocol logo ("LogoImage_Z") belongs to the protocol window alone, which reads and
+// writes it in the settings, so inserting or clearing it there leaves no second copy here.
+void TfrmMainForm::restoreReportLogo() {
     if (!settingsUsable_) return;
-    if (auto v = settings_->value("LogoImage_Z")) protocolLogo_ = QString::fromStdString(*v);
     if (auto v = settings_->value("LogoImage")) reportLogo_ = QString::fromStdString(*v);
 }
 

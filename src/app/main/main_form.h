@@ -76,7 +76,6 @@ public:
     const std::string& languageFile() const { return languageFile_; }
     const QString& helpFile() const { return helpFile_; }
     const QString& reportLogoFile() const { return reportLogo_; }
-    const QString& protocolLogoFile() const { return protocolLogo_; }
     ProtocolService* protocols() const { return protocols_; }
     kor::core::Settings& settings();
     // The default item names shared by every project window and the Structure Names dialog.
@@ -137,7 +136,7 @@ private:
     // Start-up, in the order the steps run.
     void openSettings();
     void chooseLanguage();
-    void restoreLogos();
+    void restoreReportLogo();
     void checkPrinter();
     void buildMenus();
     void buildToolbars();
@@ -191,7 +190,6 @@ private:
     std::string languageFile_;
     QString helpFile_;
     QString reportLogo_;
-    QString protocolLogo_;
     bool languageError_ = false;
     bool printerFound_ = true;
 

@@ -9,6 +9,7 @@
 #include "app/project/child_form.h"
 #include "app/protocol/protocol_window.h"
 #include "core/installation_lists.h"
+#include "printing/structure_print.h"
 #include "reports/protocol_commands.h"
 #include "reports/protocol_print.h"
 #include "text/catalogue.h"
@@ -41,7 +42,7 @@ bool ProtocolService::ensureLayout() {
 void ProtocolService::run(TfrmChildForm& form, bool create) {
     if (!ensureLayout()) return;
     core::Project& project = form.project();
-    const reports::FixedRowsDrawingCounter drawing;
+    const reports::StructureLayoutCounter drawing = print::protocolDrawingCounter();
     reports::ProtocolRun run;
     {
         BusyCursor busy;

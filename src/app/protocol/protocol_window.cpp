@@ -20,7 +20,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/common/data_paths.h"
 #include "app/common/file_chooser.h"
 #include "app/common/icons.h"
 #include "app/common/prompter.h"
@@ -61,7 +60,6 @@ TfrmProtocols_DE::TfrmProtocols_DE(const reports::ProtocolLayout& layout, core::
     print::ProtocolPaintOptions screen;
     screen.fixedPartsOnly = true;
     screen.margins = {0, 0, 0, 0};
-    screen.dataFolder = programDataDir().toStdString();
     screenPainter_ = std::make_unique<print::ProtocolPainter>(layout_, screen);
     printPainter_ = std::make_unique<print::ProtocolPainter>(layout_, print::ProtocolPaintOptions{});
 
