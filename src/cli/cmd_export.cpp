@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli_common.h"
+#include "cli_options.h"
 #include "cli_results.h"
 #include "commands.h"
 #include "results/rebuild.h"
@@ -19,34 +20,13 @@ int runExport(const Args& args) {
     std::string out;
     results::ExportOptions options;
     std::optional<int32_t> item;
-    bool subItems = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" && hasValue) {
-            out = args[++i];
-        } else if (a == "--delimiter" && hasValue) {
-            const auto d = parseDelimiter(args[++i]);
-            if (!d) return usageError(usage);
-            options.delimiter = *d;
-        } else if (a == "--eol" && hasValue) {
-            const auto e = parseEndOfLine(args[++i]);
-            if (!e) return usageError(usage);
-            options.endOfLine = *e;
-        } else if (a == "--detail" && hasValue) {
-            const auto d = parseDetail(args[++i]);
-            if (!d) return usageError(usage);
-            options.detail = *d;
-        } else if (a == "--item" && hasValue) {
-            item = parseId(args[++i]);
-            if (!item) return usageError(usage);
-        } else if (a == "--no-sub") {
-            subItems = false;
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError(usage);
-        }
+    bool withoutSubItems = false;
+    if (!parseCommandLine(args, file,
+                          {textOption("-o", out), valueOption("--delimiter", options.delimiter, parseDelimiter),
+                           valueOption("--eol", options.endOfLine, parseEndOfLine),
+                           valueOption("--detail", options.detail, parseDetail), valueOption("--item", item, parseId),
+                           switchOption("--no-sub", withoutSubItems)})) {
+        return usageError(usage);
     }
     if (file.empty() || out.empty()) return usageError(usage);
 
@@ -64,7 +44,7 @@ int runExport(const Args& args) {
             return kExitUsage;
         }
     }
-    const auto result = results::ExportTable(out, results::TableMeasurements(selected, subItems), options,
+    const auto result = results::ExportTable(out, results::TableMeasurements(selected, !withoutSubItems), options,
                                              results::makeReadHook({}, &project.instrument.Variant));
     if (!result.ok) return writeFailed(result.error);
     return kExitOk;

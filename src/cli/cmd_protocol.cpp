@@ -1,13 +1,15 @@
 // kor-cli protocol FILE [--object ID] [--cert zveh|sina|ove] [--recreate] (--json | --pdf OUT)
 // [-o SAVED.QTL]: the inspection protocol of an object, created when it never was (or when
 // --recreate asks), as JSON or as PDF, optionally saved with the project.
-#include <charconv>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "cli_common.h"
 #include "cli_gui.h"
+#include "cli_options.h"
+#include "cli_results.h"
 #include "commands.h"
 #include "core/installation_lists.h"
 #include "core/item_kind.h"
@@ -33,32 +35,21 @@ struct Options {
 };
 
 bool parseOptions(const Args& args, Options& o) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--object" && hasValue) {
-            const std::string& v = args[++i];
-            const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.objectId);
-            if (ec != std::errc() || ptr != v.data() + v.size() || o.objectId < 1) return false;
-        } else if (a == "--cert" && hasValue) {
-            const std::string& v = args[++i];
-            if (v == "zveh") o.cert = reports::CertType::ZVEH;
-            else if (v == "sina") o.cert = reports::CertType::SiNa;
-            else if (v == "ove") o.cert = reports::CertType::OVE;
-            else return false;
-        } else if (a == "--pdf" && hasValue) {
-            o.pdf = args[++i];
-        } else if (a == "-o" && hasValue) {
-            o.saved = args[++i];
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--recreate") {
-            o.recreate = true;
-        } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
-            o.file = a;
-        } else {
-            return false;
-        }
+    const auto objectId = [](const std::string& v) {
+        const auto id = parseId(v);
+        return id && *id >= 1 ? id : std::nullopt;
+    };
+    const auto certificate = [](const std::string& v) -> std::optional<reports::CertType> {
+        if (v == "zveh") return reports::CertType::ZVEH;
+        if (v == "sina") return reports::CertType::SiNa;
+        if (v == "ove") return reports::CertType::OVE;
+        return std::nullopt;
+    };
+    if (!parseCommandLine(args, o.file,
+                          {valueOption("--object", o.objectId, objectId), valueOption("--cert", o.cert, certificate),
+                           textOption("--pdf", o.pdf), textOption("-o", o.saved), switchOption("--json", o.json),
+                           switchOption("--recreate", o.recreate)})) {
+        return false;
     }
     return !o.file.empty() && (o.json != !o.pdf.empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli_common.h"
+#include "cli_options.h"
 #include "cli_gui.h"
 #include "cli_results.h"
 #include "commands.h"
@@ -23,20 +24,8 @@ int runReport(const Args& args) {
     std::string file;
     std::string out;
     results::Detail detail = results::Detail::Full;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--pdf" && hasValue) {
-            out = args[++i];
-        } else if (a == "--detail" && hasValue) {
-            const auto d = parseDetail(args[++i]);
-            if (!d) return usageError(usage);
-            detail = *d;
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError(usage);
-        }
+    if (!parseCommandLine(args, file, {textOption("--pdf", out), valueOption("--detail", detail, parseDetail)})) {
+        return usageError(usage);
     }
     if (file.empty() || out.empty()) return usageError(usage);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli_common.h"
+#include "cli_options.h"
 #include "cli_results.h"
 #include "commands.h"
 #include "results/results_table.h"
@@ -17,24 +18,10 @@ int runResultsTable(const Args& args) {
     std::string out;
     results::Delimiter delimiter = results::Delimiter::Tab;
     results::EndOfLine endOfLine = results::EndOfLine::CrLf;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" && hasValue) {
-            out = args[++i];
-        } else if (a == "--delimiter" && hasValue) {
-            const auto d = parseDelimiter(args[++i]);
-            if (!d) return usageError(usage);
-            delimiter = *d;
-        } else if (a == "--eol" && hasValue) {
-            const auto e = parseEndOfLine(args[++i]);
-            if (!e) return usageError(usage);
-            endOfLine = *e;
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError(usage);
-        }
+    if (!parseCommandLine(args, file,
+                          {textOption("-o", out), valueOption("--delimiter", delimiter, parseDelimiter),
+                           valueOption("--eol", endOfLine, parseEndOfLine)})) {
+        return usageError(usage);
     }
     if (file.empty() || out.empty()) return usageError(usage);
 

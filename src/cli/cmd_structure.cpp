@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_common.h"
+#include "cli_options.h"
 #include "cli_gui.h"
 #include "cli_results.h"
 #include "commands.h"
@@ -20,21 +21,9 @@ int runStructure(const Args& args) {
     std::string out;
     bool count = false;
     std::optional<int32_t> item;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--pdf" && hasValue) {
-            out = args[++i];
-        } else if (a == "--count") {
-            count = true;
-        } else if (a == "--item" && hasValue) {
-            item = parseId(args[++i]);
-            if (!item) return usageError(usage);
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError(usage);
-        }
+    if (!parseCommandLine(args, file,
+                          {textOption("--pdf", out), switchOption("--count", count), valueOption("--item", item, parseId)})) {
+        return usageError(usage);
     }
     // Exactly one of the two outputs.
     if (file.empty() || count == !out.empty()) return usageError(usage);

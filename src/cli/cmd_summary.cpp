@@ -1,10 +1,11 @@
 // kor-cli summary FILE --item ID --key KEY --mode Max|Min|Non: the protocol summary of one key
 // over the measurements directly below an item, with the status of the measurement it came from.
-#include <charconv>
 #include <iostream>
 #include <string>
 
 #include "cli_common.h"
+#include "cli_options.h"
+#include "cli_results.h"
 #include "commands.h"
 #include "results/summary.h"
 #include "text/catalogue.h"
@@ -26,22 +27,9 @@ int runSummary(const Args& args) {
 
     std::string file, key, modeText;
     int itemId = -1;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--item" && hasValue) {
-            const std::string& v = args[++i];
-            const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), itemId);
-            if (ec != std::errc() || ptr != v.data() + v.size()) return usageError("cliSummaryUsage_90");
-        } else if (a == "--key" && hasValue) {
-            key = args[++i];
-        } else if (a == "--mode" && hasValue) {
-            modeText = args[++i];
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            return usageError("cliSummaryUsage_90");
-        }
+    if (!parseCommandLine(args, file,
+                          {valueOption("--item", itemId, parseId), textOption("--key", key), textOption("--mode", modeText)})) {
+        return usageError("cliSummaryUsage_90");
     }
     results::SummaryMode mode{};
     if (file.empty() || key.empty() || itemId < 0 || !parseMode(modeText, mode)) return usageError("cliSummaryUsage_90");

@@ -1,8 +1,6 @@
 #include "sim/binary_scenario.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "sim/json_fields.h"
@@ -178,11 +176,7 @@ BinaryScenario parseBinaryScenario(const std::string& jsonText) {
 }
 
 BinaryScenario loadBinaryScenario(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("scenario: cannot read " + path.string());
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parseBinaryScenario(content.str());
+    return parseBinaryScenario(json_fields::fileText(path));
 }
 
 }  // namespace kor::sim

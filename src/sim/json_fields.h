@@ -1,7 +1,10 @@
 #pragma once
 // Reading the fields of a scenario file: each reader names the field it could not use.
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +32,15 @@ inline int integer(const nlohmann::json& object, const char* key, const std::str
         fail(where + "." + key, "must lie between " + std::to_string(low) + " and " + std::to_string(high));
     }
     return static_cast<int>(value);
+}
+
+// The whole scenario file, or an error that names it.
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("scenario: cannot read " + path.string());
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 }  // namespace kor::sim::json_fields

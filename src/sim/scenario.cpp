@@ -1,9 +1,7 @@
 #include "sim/scenario.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "sim/json_fields.h"
@@ -164,11 +162,7 @@ Scenario parseScenario(const std::string& jsonText) {
 }
 
 Scenario loadScenario(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("scenario: cannot read " + path.string());
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parseScenario(content.str());
+    return parseScenario(json_fields::fileText(path));
 }
 
 }  // namespace kor::sim

@@ -20,9 +20,6 @@
 #include <memory>
 
 #include "app/common/data_paths.h"
-#include "app/common/file_chooser.h"
-#include "app/common/prompter.h"
-#include "app/common/scripted_prompter.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
 #include "app/pv/pv_commands.h"
@@ -32,6 +29,7 @@
 #include "core/settings.h"
 #include "pv/pv_paths.h"
 #include "text/catalogue.h"
+#include "main_window_sandbox.h"
 
 using kor::app::TfrmMainForm;
 using kor::core::Answer;
@@ -111,29 +109,16 @@ private slots:
 private:
     std::unique_ptr<TfrmMainForm> makeWindow();
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
-    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
-    std::unique_ptr<kor::app::ScriptedFileChooser> files_;
-    std::unique_ptr<kor::app::FileChooserOverride> filesOverride_;
+    std::unique_ptr<kor::test::MainWindowSandbox> box_;
 };
 
 void ImportPvTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
-    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
-    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
-    files_ = std::make_unique<kor::app::ScriptedFileChooser>();
-    filesOverride_ = std::make_unique<kor::app::FileChooserOverride>(*files_);
+    box_ = std::make_unique<kor::test::MainWindowSandbox>();
+    QVERIFY(box_->dir.isValid());
 }
 
 void ImportPvTest::cleanup() {
-    filesOverride_.reset();
-    files_.reset();
-    prompterOverride_.reset();
-    prompter_.reset();
-    dir_.reset();
+    box_.reset();
 }
 
 std::unique_ptr<TfrmMainForm> ImportPvTest::makeWindow() {
@@ -145,7 +130,7 @@ std::unique_ptr<TfrmMainForm> ImportPvTest::makeWindow() {
 
 void ImportPvTest::openingACaptureImportsIt() {
     auto w = makeWindow();
-    const QString file = dir_->filePath(QStringLiteral("site.QPU"));
+    const QString file = box_->dir.filePath(QStringLiteral("site.QPU"));
     writeFile(file, capture());
     kor::app::TfrmChildForm* form = w->openProject(file);
     QVERIFY(form);
@@ -159,17 +144,17 @@ void ImportPvTest::openingACaptureImportsIt() {
     QVERIFY2(QFile::exists(auxiliary), qPrintable(auxiliary));
 
     // Saving asks for a name beside the capture and removes the converted file.
-    const QString saved = dir_->filePath(QStringLiteral("saved.QTL"));
-    files_->answer(saved);
+    const QString saved = box_->dir.filePath(QStringLiteral("saved.QTL"));
+    box_->files.answer(saved);
     QVERIFY(w->saveProject(form));
-    QCOMPARE(files_->lastProposed(), dir_->filePath(QStringLiteral("site.QTL")));
+    QCOMPARE(box_->files.lastProposed(), box_->dir.filePath(QStringLiteral("site.QTL")));
     QVERIFY(QFile::exists(saved));
     QVERIFY(!QFile::exists(auxiliary));
 
     // A capture that is not there: nothing happens.
-    prompter_->clear();
-    QVERIFY(!w->openProject(dir_->filePath(QStringLiteral("missing.qpu"))));
-    QVERIFY(prompter_->messages().empty());
+    box_->prompter.clear();
+    QVERIFY(!w->openProject(box_->dir.filePath(QStringLiteral("missing.qpu"))));
+    QVERIFY(box_->prompter.messages().empty());
 }
 
 void ImportPvTest::importUnpacksAndOpensAPackedProject() {
@@ -181,37 +166,37 @@ void ImportPvTest::importUnpacksAndOpensAPackedProject() {
     object.Name = "Packed";
     project.tree.top().addChild(object);
     const std::string bytes = kor::core::projectFileBytes(project);
-    const QString archive = dir_->filePath(QStringLiteral("Board.QTLX"));
+    const QString archive = box_->dir.filePath(QStringLiteral("Board.QTLX"));
     makeArchive(archive, {{"Board.QTL", bytes}, {".Board.QTL_data/Packed_1_note.txt", "note"}});
 
-    files_->answer(archive);
+    box_->files.answer(archive);
     w->action(QStringLiteral("mmFileImport"))->trigger();
     QCOMPARE(w->openProjectCount(), 1);
     kor::app::TfrmChildForm* form = w->activeProject();
     QVERIFY(form->hasFile());
-    QCOMPARE(form->filePath(), dir_->filePath(QStringLiteral("Board.QTL")));
+    QCOMPARE(form->filePath(), box_->dir.filePath(QStringLiteral("Board.QTL")));
     QVERIFY(findKind(*form, kor::core::kind::Object));
-    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral(".Board.QTL_data/Packed_1_note.txt"))));
+    QVERIFY(QFile::exists(box_->dir.filePath(QStringLiteral(".Board.QTL_data/Packed_1_note.txt"))));
 
     // Over the existing project: No keeps it, and nothing else opens.
-    prompter_->answer(Answer::No);
-    files_->answer(archive);
+    box_->prompter.answer(Answer::No);
+    box_->files.answer(archive);
     w->action(QStringLiteral("mmFileImport"))->trigger();
     QCOMPARE(w->openProjectCount(), 1);
-    QCOMPARE(prompter_->messages().size(), size_t{1});
-    QVERIFY(prompter_->messages()[0].text.starts_with("Board.QTL        "));
+    QCOMPARE(box_->prompter.messages().size(), size_t{1});
+    QVERIFY(box_->prompter.messages()[0].text.starts_with("Board.QTL        "));
 }
 
 void ImportPvTest::refusedArchiveOpensNothing() {
     auto w = makeWindow();
-    const QString archive = dir_->filePath(QStringLiteral("Evil.QTLX"));
+    const QString archive = box_->dir.filePath(QStringLiteral("Evil.QTLX"));
     makeArchive(archive, {{"Evil.QTL", "Version: 7\r\n"}, {"../../outside.txt", "evil"}});
-    files_->answer(archive);
+    box_->files.answer(archive);
     w->action(QStringLiteral("mmFileImport"))->trigger();
     QCOMPARE(w->openProjectCount(), 0);
-    QVERIFY(prompter_->saw("../../outside.txt"));
-    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("Evil.QTL"))));
-    QDir parent(dir_->path());
+    QVERIFY(box_->prompter.saw("../../outside.txt"));
+    QVERIFY(!QFile::exists(box_->dir.filePath(QStringLiteral("Evil.QTL"))));
+    QDir parent(box_->dir.path());
     parent.cdUp();
     QVERIFY(!QFile::exists(parent.filePath(QStringLiteral("outside.txt"))));
 }
@@ -283,7 +268,7 @@ void ImportPvTest::pvCommandsFollowTheSelectedItem() {
     measurement.Name = "I-U";
     measurement.FP_String = {kCharacteristic};
     node->addChild(measurement);
-    const QString file = dir_->filePath(QStringLiteral("pv.QTL"));
+    const QString file = box_->dir.filePath(QStringLiteral("pv.QTL"));
     QVERIFY(kor::core::writeProject(project, file.toStdString()));
     kor::app::TfrmChildForm* form = w->openProject(file);
     QVERIFY(form);
@@ -322,9 +307,9 @@ void ImportPvTest::pvAnalyseWritesTheTableAndOpensTheWorkbook() {
     measurement.FP_String = {kCharacteristic};
     kor::core::StructNode* node = project.tree.top().addChild(measurement);
     kor::core::MemorySettings settings;
-    settings.setValue(kor::pv::kPvFolderSetting, dir_->filePath(QStringLiteral("pv")).toStdString());
+    settings.setValue(kor::pv::kPvFolderSetting, box_->dir.filePath(QStringLiteral("pv")).toStdString());
     const QByteArray dataDir = qgetenv("KOR_DATA_DIR");
-    qputenv("KOR_DATA_DIR", dir_->path().toLocal8Bit());
+    qputenv("KOR_DATA_DIR", box_->dir.path().toLocal8Bit());
     QStringList opened;
     kor::app::setWorkbookOpener([&opened](const QString& f) {
         opened << f;
@@ -332,8 +317,8 @@ void ImportPvTest::pvAnalyseWritesTheTableAndOpensTheWorkbook() {
     });
 
     QVERIFY(!kor::app::runPvAnalyse(project, node, settings));
-    QVERIFY(prompter_->saw(text("msgPvAnalyseMissing_50")));
-    const QString table = dir_->filePath(QStringLiteral("pv/IV_Analyse.txt"));
+    QVERIFY(box_->prompter.saw(text("msgPvAnalyseMissing_50")));
+    const QString table = box_->dir.filePath(QStringLiteral("pv/IV_Analyse.txt"));
     QVERIFY(QFile::exists(table));
     QFile written(table);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -341,21 +326,21 @@ void ImportPvTest::pvAnalyseWritesTheTableAndOpensTheWorkbook() {
     QVERIFY(content.contains('\t'));
     QVERIFY(content.contains("\r\n"));
 
-    writeFile(dir_->filePath(QStringLiteral("EL_PVAnalyse.xls")), "workbook");
+    writeFile(box_->dir.filePath(QStringLiteral("EL_PVAnalyse.xls")), "workbook");
     QVERIFY(kor::app::runPvAnalyse(project, node, settings));
-    QCOMPARE(opened, QStringList{dir_->filePath(QStringLiteral("EL_PVAnalyse.xls"))});
+    QCOMPARE(opened, QStringList{box_->dir.filePath(QStringLiteral("EL_PVAnalyse.xls"))});
 
     kor::app::setWorkbookOpener([](const QString&) { return false; });
-    prompter_->clear();
+    box_->prompter.clear();
     QVERIFY(!kor::app::runPvAnalyse(project, node, settings));
-    QVERIFY(prompter_->saw(text("msgPvSpreadsheetMissing_50")));
+    QVERIFY(box_->prompter.saw(text("msgPvSpreadsheetMissing_50")));
     qputenv("KOR_DATA_DIR", dataDir);
 }
 
 void ImportPvTest::moduleDialogListsAndEdits() {
     kor::app::TfrmPVModuls dialog;
     dialog.prepare(QStringLiteral(KOR_TEST_DATA_DIR "/pv/privat_db.xls").toStdString());
-    QVERIFY(prompter_->saw(text("msgPvDbOutOfRange_50")));
+    QVERIFY(box_->prompter.saw(text("msgPvDbOutOfRange_50")));
     QCOMPARE(dialog.privateGrid()->rowCount(), 7);
     QCOMPARE(dialog.instrumentGrid()->rowCount(), 0);
     QVERIFY(dialog.button(QStringLiteral("btnCopyToInstr"))->isEnabled());
@@ -374,13 +359,13 @@ void ImportPvTest::moduleDialogListsAndEdits() {
     dialog.button(QStringLiteral("btnDelete"))->click();
     QCOMPARE(dialog.instrumentGrid()->rowCount(), 1);
 
-    prompter_->clear();
+    box_->prompter.clear();
     dialog.button(QStringLiteral("btnReceive"))->click();
-    QVERIFY(prompter_->saw(text("msgNotAvailable_35")));
+    QVERIFY(box_->prompter.saw(text("msgNotAvailable_35")));
 
-    prompter_->clear();
-    dialog.prepare(dir_->filePath(QStringLiteral("none.xls")).toStdString());
-    QVERIFY(prompter_->saw(text("msgPvDbMissing_50")));
+    box_->prompter.clear();
+    dialog.prepare(box_->dir.filePath(QStringLiteral("none.xls")).toStdString());
+    QVERIFY(box_->prompter.saw(text("msgPvDbMissing_50")));
     QVERIFY(!dialog.button(QStringLiteral("btnCopyToInstr"))->isEnabled());
 }
 

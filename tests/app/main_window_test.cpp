@@ -20,9 +20,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/common/file_chooser.h"
-#include "app/common/prompter.h"
-#include "app/common/scripted_prompter.h"
 #include "app/main/commands.h"
 #include "app/main/languages.h"
 #include "app/main/main_form.h"
@@ -32,6 +29,7 @@
 #include "core/item_kinds.h"
 #include "core/settings.h"
 #include "text/catalogue.h"
+#include "main_window_sandbox.h"
 
 using kor::app::TfrmMainForm;
 using kor::core::Answer;
@@ -98,29 +96,16 @@ private:
     // Answers the next modal dialog from inside its event loop.
     void whenDialogOpens(const std::function<void(QDialog&)>& act);
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
-    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
-    std::unique_ptr<kor::app::ScriptedFileChooser> files_;
-    std::unique_ptr<kor::app::FileChooserOverride> filesOverride_;
+    std::unique_ptr<kor::test::MainWindowSandbox> box_;
 };
 
 void MainWindowTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
-    prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
-    prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
-    files_ = std::make_unique<kor::app::ScriptedFileChooser>();
-    filesOverride_ = std::make_unique<kor::app::FileChooserOverride>(*files_);
+    box_ = std::make_unique<kor::test::MainWindowSandbox>();
+    QVERIFY(box_->dir.isValid());
 }
 
 void MainWindowTest::cleanup() {
-    filesOverride_.reset();
-    files_.reset();
-    prompterOverride_.reset();
-    prompter_.reset();
-    dir_.reset();
+    box_.reset();
 }
 
 std::unique_ptr<TfrmMainForm> MainWindowTest::makeWindow() {
@@ -153,7 +138,7 @@ void MainWindowTest::firstStartSpeaksGermanAndFixesTheModel() {
     QCOMPARE(w->numberedText(5), QString::fromStdString(text("text5")));
 
     w->settings().setValue("InstrModel", "no such model");
-    auto s = storedSettings(*dir_);
+    auto s = storedSettings(box_->dir);
     QCOMPARE(s.value(QStringLiteral("Language")).toString(), QStringLiteral("DEUTSCH"));
     QCOMPARE(s.value(QStringLiteral("LangIndex")).toInt(), 1);
     w.reset();
@@ -319,13 +304,13 @@ void MainWindowTest::savesAndReopensAProject() {
     w->action(QStringLiteral("tbnAddBlock"))->trigger();
     QVERIFY(selectKind(*form, kind::Block));
     w->action(QStringLiteral("tbnAddFuse"))->trigger();
-    const QString path = dir_->filePath(QStringLiteral("Site.QTL"));
+    const QString path = box_->dir.filePath(QStringLiteral("Site.QTL"));
 
     // A new structure has no file: Save asks for one.
-    files_->answer(path);
+    box_->files.answer(path);
     w->action(QStringLiteral("tbnFileSave"))->trigger();
-    QCOMPARE(files_->asked(), 1);
-    QVERIFY(files_->lastProposed().endsWith(QStringLiteral(".QTL")));
+    QCOMPARE(box_->files.asked(), 1);
+    QVERIFY(box_->files.lastProposed().endsWith(QStringLiteral(".QTL")));
     QVERIFY(QFile::exists(path));
     QVERIFY(form->hasFile());
     QVERIFY(!form->isModified());
@@ -335,7 +320,7 @@ void MainWindowTest::savesAndReopensAProject() {
     // Unchanged: closing asks nothing.
     QVERIFY(w->closeActiveProject());
     QCOMPARE(w->openProjectCount(), 0);
-    QCOMPARE(prompter_->unexpectedQuestions(), 0);
+    QCOMPARE(box_->prompter.unexpectedQuestions(), 0);
 
     kor::app::TfrmChildForm* reopened = w->openProject(path);
     QVERIFY(reopened);
@@ -350,13 +335,13 @@ void MainWindowTest::savesAndReopensAProject() {
     w->action(QStringLiteral("tbnAddRCD"))->trigger();
     emit w->menu(QStringLiteral("mmFile"))->aboutToShow();
     w->action(QStringLiteral("mmFileSave"))->trigger();
-    QCOMPARE(files_->asked(), 1);
+    QCOMPARE(box_->files.asked(), 1);
     QVERIFY(!reopened->isModified());
 
     // Save As with a cancelled dialog writes nothing and leaves the project as it was.
     w->action(QStringLiteral("tbnAddRCD"))->trigger();
     w->action(QStringLiteral("mmFileSaveAs"))->trigger();
-    QCOMPARE(files_->asked(), 2);
+    QCOMPARE(box_->files.asked(), 2);
     QVERIFY(reopened->isModified());
     QCOMPARE(reopened->filePath(), path);
 }
@@ -366,29 +351,29 @@ void MainWindowTest::cancelledSaveQuestionKeepsEverythingOpen() {
     w->newStructure();
     w->newStructure();
     // Exit? Yes. Save the first new structure? Cancel.
-    prompter_->answer(Answer::Yes);
-    prompter_->answer(Answer::Cancel);
+    box_->prompter.answer(Answer::Yes);
+    box_->prompter.answer(Answer::Cancel);
     QVERIFY(!w->close());
     QCOMPARE(w->openProjectCount(), 2);
-    QCOMPARE(prompter_->messages().front().text, text("msgTerminate_35"));
-    QVERIFY(prompter_->saw(text("msgWantSaveFile_50")));
-    QCOMPARE(prompter_->unexpectedQuestions(), 0);
+    QCOMPARE(box_->prompter.messages().front().text, text("msgTerminate_35"));
+    QVERIFY(box_->prompter.saw(text("msgWantSaveFile_50")));
+    QCOMPARE(box_->prompter.unexpectedQuestions(), 0);
     // Nothing was stored.
-    QVERIFY(!storedSettings(*dir_).contains(QStringLiteral("File_1")));
+    QVERIFY(!storedSettings(box_->dir).contains(QStringLiteral("File_1")));
 
     // Exit? No: nothing is asked about the projects.
-    prompter_->clear();
-    prompter_->answer(Answer::No);
+    box_->prompter.clear();
+    box_->prompter.answer(Answer::No);
     QVERIFY(!w->close());
-    QCOMPARE(prompter_->messages().size(), size_t(1));
+    QCOMPARE(box_->prompter.messages().size(), size_t(1));
     QCOMPARE(w->openProjectCount(), 2);
 
     // A Save As cancelled from the save question keeps the window open too.
-    prompter_->clear();
-    prompter_->answer(Answer::Yes);
-    prompter_->answer(Answer::Yes);
+    box_->prompter.clear();
+    box_->prompter.answer(Answer::Yes);
+    box_->prompter.answer(Answer::Yes);
     QVERIFY(!w->close());
-    QCOMPARE(files_->asked(), 1);
+    QCOMPARE(box_->files.asked(), 1);
     QCOMPARE(w->openProjectCount(), 2);
 }
 
@@ -396,17 +381,17 @@ void MainWindowTest::exitStoresModelAndRecentFiles() {
     auto w = makeWindow();
     w->settings().setValue("FUSE", "SICHERUNG");
     kor::app::TfrmChildForm* form = w->newStructure();
-    const QString path = dir_->filePath(QStringLiteral("Stored.QTL"));
-    files_->answer(path);
+    const QString path = box_->dir.filePath(QStringLiteral("Stored.QTL"));
+    box_->files.answer(path);
     QVERIFY(w->saveProject(form));
     w->newStructure();
     // Exit? Yes. Save the new structure? No.
-    prompter_->answer(Answer::Yes);
-    prompter_->answer(Answer::No);
+    box_->prompter.answer(Answer::Yes);
+    box_->prompter.answer(Answer::No);
     QVERIFY(w->close());
     QCOMPARE(w->openProjectCount(), 0);
-    QCOMPARE(prompter_->unexpectedQuestions(), 0);
-    auto s = storedSettings(*dir_);
+    QCOMPARE(box_->prompter.unexpectedQuestions(), 0);
+    auto s = storedSettings(box_->dir);
     QCOMPARE(s.value(QStringLiteral("File_1")).toString(), path);
     QCOMPARE(s.value(QStringLiteral("File_2")).toString(), QString());
     QCOMPARE(s.value(QStringLiteral("InstrModel")).toString(), QStringLiteral("QT213"));
@@ -416,18 +401,18 @@ void MainWindowTest::exitStoresModelAndRecentFiles() {
 
 void MainWindowTest::recentFilesMenuOpensTheNewest() {
     QStringList paths;
-    for (const char* name : {"A.QTL", "B.QTL", "C.QTL", "D.QTL", "E.QTL"}) paths << dir_->filePath(QString::fromLatin1(name));
+    for (const char* name : {"A.QTL", "B.QTL", "C.QTL", "D.QTL", "E.QTL"}) paths << box_->dir.filePath(QString::fromLatin1(name));
     {
         auto w = makeWindow();
         kor::app::TfrmChildForm* form = w->newStructure();
         for (const QString& p : paths) {
-            files_->answer(p);
+            box_->files.answer(p);
             QVERIFY(w->saveProjectAs(form));
         }
-        prompter_->answer(Answer::Yes);
+        box_->prompter.answer(Answer::Yes);
         QVERIFY(w->close());
     }
-    auto s = storedSettings(*dir_);
+    auto s = storedSettings(box_->dir);
     QCOMPARE(s.value(QStringLiteral("File_1")).toString(), paths[4]);
     QCOMPARE(s.value(QStringLiteral("File_4")).toString(), paths[1]);
 
@@ -484,28 +469,28 @@ void MainWindowTest::recentFilesRules() {
 
 void MainWindowTest::openingMissingOrCaptureFiles() {
     auto w = makeWindow();
-    QVERIFY(!w->openProject(dir_->filePath(QStringLiteral("missing.QTL"))));
-    QVERIFY(prompter_->saw(text("msgFileNotExist_35")));
+    QVERIFY(!w->openProject(box_->dir.filePath(QStringLiteral("missing.QTL"))));
+    QVERIFY(box_->prompter.saw(text("msgFileNotExist_35")));
     QVERIFY(w->recentFiles().paths().isEmpty());
 
-    const QString capture = dir_->filePath(QStringLiteral("capture.qpu"));
+    const QString capture = box_->dir.filePath(QStringLiteral("capture.qpu"));
     QFile f(capture);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     // A capture file is imported, not opened: an empty one gives an empty project.
-    prompter_->clear();
+    box_->prompter.clear();
     QVERIFY(w->openProject(capture));
     QCOMPARE(w->openProjectCount(), 1);
     QVERIFY(!w->activeProject()->hasFile());
-    QVERIFY(!prompter_->saw(text("msgFileNotExist_35")));
+    QVERIFY(!box_->prompter.saw(text("msgFileNotExist_35")));
 
     // A file that cannot be read: reported, and still remembered as recent.
-    const QString broken = dir_->filePath(QStringLiteral("broken.QTL"));
+    const QString broken = box_->dir.filePath(QStringLiteral("broken.QTL"));
     QVERIFY(QDir().mkpath(broken));
-    prompter_->clear();
+    box_->prompter.clear();
     QVERIFY(!w->openProject(broken));
     QCOMPARE(w->openProjectCount(), 1);
-    QVERIFY(prompter_->saw(text("msgOpenFailed_35")));
+    QVERIFY(box_->prompter.saw(text("msgOpenFailed_35")));
     QCOMPARE(w->recentFiles().paths(), QStringList{broken});
 }
 
@@ -522,30 +507,30 @@ void MainWindowTest::languageChangeIsStoredForTheNextStart() {
             d.accept();
         });
         w->action(QStringLiteral("mmConfigLanguage"))->trigger();
-        QVERIFY(prompter_->saw(text("msgChangeLanguage_70")));
+        QVERIFY(box_->prompter.saw(text("msgChangeLanguage_70")));
         QCOMPARE(w->languageAtExit(), std::string("ENGLISH"));
         // The running program keeps its language.
         QCOMPARE(w->currentLanguage(), std::string("DEUTSCH"));
         QCOMPARE(w->menu(QStringLiteral("mmFile"))->title(), QStringLiteral("&Datei"));
-        auto s = storedSettings(*dir_);
+        auto s = storedSettings(box_->dir);
         QCOMPARE(s.value(QStringLiteral("Language")).toString(), QStringLiteral("ENGLISH"));
         QCOMPARE(s.value(QStringLiteral("LangIndex")).toInt(), 0);
 
-        prompter_->answer(Answer::Yes);
+        box_->prompter.answer(Answer::Yes);
         QVERIFY(w->close());
     }
     // The default item names were German texts: they are cleared.
-    QCOMPARE(storedSettings(*dir_).value(QStringLiteral("FUSE")).toString(), QString());
+    QCOMPARE(storedSettings(box_->dir).value(QStringLiteral("FUSE")).toString(), QString());
     auto w = makeWindow();
     QCOMPARE(w->currentLanguage(), std::string("ENGLISH"));
     QCOMPARE(w->menu(QStringLiteral("mmFile"))->title(), QStringLiteral("&File"));
     QVERIFY(w->action(QStringLiteral("mmHelpIndex"))->isVisible());
 
     // Choosing the language already in force stores and says nothing.
-    prompter_->clear();
+    box_->prompter.clear();
     whenDialogOpens([](QDialog& d) { d.accept(); });
     w->action(QStringLiteral("mmConfigLanguage"))->trigger();
-    QVERIFY(prompter_->messages().empty());
+    QVERIFY(box_->prompter.messages().empty());
     QCOMPARE(w->languageAtExit(), std::string("ENGLISH"));
     kor::text::setCurrentCatalogue(nullptr);
 }
@@ -588,8 +573,8 @@ void MainWindowTest::moveModeReachesEveryProject() {
     QVERIFY(!first->moveMode() && !second->moveMode());
     move->trigger();
     // With the last project closed the button is released.
-    prompter_->answer(Answer::No);
-    prompter_->answer(Answer::No);
+    box_->prompter.answer(Answer::No);
+    box_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
     QVERIFY(w->closeActiveProject());
     QCOMPARE(w->openProjectCount(), 0);
@@ -611,14 +596,14 @@ void MainWindowTest::newWindowsComeToTheFrontInsideTheArea() {
         QCOMPARE(front(), sub);
         QVERIFY2(inside(sub), qPrintable(QStringLiteral("window %1 outside the area").arg(i)));
     }
-    files_->answer(dir_->filePath(QStringLiteral("Site.QTL")));
+    box_->files.answer(box_->dir.filePath(QStringLiteral("Site.QTL")));
     w->action(QStringLiteral("mmFileSaveAs"))->trigger();
-    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("Site.QTL"))));
+    QVERIFY(QFile::exists(box_->dir.filePath(QStringLiteral("Site.QTL"))));
     w->activateWindow();
     kor::app::TfrmChildForm* next = w->newStructure();
     QCOMPARE(area->activeSubWindow()->widget(), next);
     QCOMPARE(front()->widget(), next);
-    kor::app::TfrmChildForm* opened = w->openProject(dir_->filePath(QStringLiteral("Site.QTL")));
+    kor::app::TfrmChildForm* opened = w->openProject(box_->dir.filePath(QStringLiteral("Site.QTL")));
     QVERIFY(opened);
     QCOMPARE(front()->widget(), opened);
     QVERIFY(inside(front()));
@@ -655,7 +640,7 @@ void MainWindowTest::menusCarryTheStandardKeys() {
     QVERIFY(selectKind(*form, kind::Object));
     QVERIFY(w->action(QStringLiteral("mmStructDelIitem"))->isEnabled());
     form->treeView()->setFocus();
-    prompter_->answer(Answer::Yes);
+    box_->prompter.answer(Answer::Yes);
     QTest::keySequence(form->treeView(), QKeySequence(QKeySequence::Delete));
     QCOMPARE(countKind(*form, kind::Object), 0);
 }
@@ -667,9 +652,9 @@ void MainWindowTest::newStructureHidesItsResultTable() {
     w->refreshMenus();
     QVERIFY(!w->action(QStringLiteral("mmFileExport"))->isEnabled());
     // An opened project shows its results.
-    files_->answer(dir_->filePath(QStringLiteral("Site.QTL")));
+    box_->files.answer(box_->dir.filePath(QStringLiteral("Site.QTL")));
     w->action(QStringLiteral("mmFileSaveAs"))->trigger();
-    kor::app::TfrmChildForm* opened = w->openProject(dir_->filePath(QStringLiteral("Site.QTL")));
+    kor::app::TfrmChildForm* opened = w->openProject(box_->dir.filePath(QStringLiteral("Site.QTL")));
     QVERIFY(opened && opened->resultTable()->isVisible());
     w->refreshMenus();
     QVERIFY(w->action(QStringLiteral("mmFileExport"))->isEnabled());

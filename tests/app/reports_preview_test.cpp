@@ -15,9 +15,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/common/file_chooser.h"
-#include "app/common/prompter.h"
-#include "app/common/scripted_prompter.h"
 #include "app/main/commands.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
@@ -27,6 +24,7 @@
 #include "printing/page_engine.h"
 #include "printing/structure_print.h"
 #include "text/catalogue.h"
+#include "main_window_sandbox.h"
 
 using kor::app::TfrmMainForm;
 namespace kind = kor::core::kind;
@@ -68,20 +66,12 @@ class ReportsPreviewTest : public QObject {
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->path());
-        prompter_ = std::make_unique<kor::app::ScriptedPrompter>();
-        prompterOverride_ = std::make_unique<kor::app::PrompterOverride>(*prompter_);
-        files_ = std::make_unique<kor::app::ScriptedFileChooser>();
-        filesOverride_ = std::make_unique<kor::app::FileChooserOverride>(*files_);
+        box_ = std::make_unique<kor::test::MainWindowSandbox>();
+        QVERIFY(box_->dir.isValid());
     }
 
     void cleanup() {
-        filesOverride_.reset();
-        files_.reset();
-        prompterOverride_.reset();
-        prompter_.reset();
-        dir_.reset();
+        box_.reset();
     }
 
     void lightReportPreviewShowsTheLaidOutPages() {
@@ -95,13 +85,13 @@ private slots:
         window.refreshMenus();
         QAction* report = window.action(QStringLiteral("mmFilePreview"));
         QVERIFY(report && report->isEnabled());
-        const QString pdf = dir_->filePath(QStringLiteral("report.pdf"));
-        files_->answer(pdf);
+        const QString pdf = box_->dir.filePath(QStringLiteral("report.pdf"));
+        box_->files.answer(pdf);
         PreviewSeen seen = runPreview([&] { report->trigger(); }, true);
         QVERIFY(seen.documentPages > 1);
         QCOMPARE(seen.previewPages, seen.documentPages);
         QVERIFY(QFileInfo(pdf).size() > 0);
-        QVERIFY(prompter_->messages().empty());
+        QVERIFY(box_->prompter.messages().empty());
     }
 
     void structurePrintPreviewEqualsTheCountingPass() {
@@ -131,7 +121,7 @@ private slots:
             dialog->cancelButton()->click();
         });
         window.action(QStringLiteral("mmFileHeadSetUp"))->trigger();
-        QVERIFY(!prompter_->saw(kor::text::Text("msgNotAvailable_35")));
+        QVERIFY(!box_->prompter.saw(kor::text::Text("msgNotAvailable_35")));
     }
 
 private:
@@ -155,11 +145,7 @@ private:
         return seen;
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<kor::app::ScriptedPrompter> prompter_;
-    std::unique_ptr<kor::app::PrompterOverride> prompterOverride_;
-    std::unique_ptr<kor::app::ScriptedFileChooser> files_;
-    std::unique_ptr<kor::app::FileChooserOverride> filesOverride_;
+    std::unique_ptr<kor::test::MainWindowSandbox> box_;
 };
 
 QTEST_MAIN(ReportsPreviewTest)
