@@ -56,6 +56,7 @@ void BM_CreateProtocolAndPdf(benchmark::State& state) {
     const kor::reports::StructureLayoutCounter drawing = kor::print::protocolDrawingCounter();
     const auto pdf = std::filesystem::temp_directory_path() / "kor_protocol_bench.pdf";
     int pages = 0;
+    int drawingPages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         kor::core::Project project;
@@ -64,9 +65,12 @@ void BM_CreateProtocolAndPdf(benchmark::State& state) {
         const auto run = kor::reports::createProtocol(project, &project.tree.top(),
                                                       {&project.instrument, &lists, nullptr}, drawing, nullptr);
         pages = run.pages.pageCount();
+        drawingPages = 0;
+        for (const auto& page : run.pages.pages) drawingPages += page.sheet == 3;
         if (!kor::print::writeProtocolPdf(pdf, painter, run.pages, nullptr)) state.SkipWithError("PDF not written");
     }
     state.counters["pages"] = pages;
+    state.counters["sheet4_pages"] = drawingPages;
     state.counters["pdf_kB"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1024.0;
     std::filesystem::remove(pdf);
 }

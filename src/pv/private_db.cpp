@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "pv/compound_file.h"
+
 namespace kor::pv {
 
 namespace fs = std::filesystem;
@@ -46,6 +48,8 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
         read.status = CatalogueStatus::Missing;
         return read;
     }
+    // FreeXL reads past its buffers on a damaged directory; such a workbook is refused first.
+    if (!CompoundDirectoryIsSound(workbook, &read.detail)) return read;
     Workbook book;
     int code = freexl_open(workbook.c_str(), &book.handle);
     if (code != FREEXL_OK) {
