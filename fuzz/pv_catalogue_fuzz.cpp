@@ -1,6 +1,7 @@
 // The private module database comes from outside: any workbook bytes must be read or refused
-// cleanly, and any cell texts must pass the module checks without harm. Inputs starting with
-// "ROWS\n" are tab-separated cell texts, one row a line; everything else is a workbook.
+// cleanly (FreeXL itself runs in kor-xls-reader, whose failures the program must survive), and
+// any cell texts must pass the module checks without harm. Inputs starting with "ROWS\n" are
+// rows as the reader writes them; everything else is a workbook.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "pv/private_db.h"
 #include "pv/pv_module.h"
+#include "pv/workbook_cells.h"
 
 namespace {
 
@@ -19,13 +21,11 @@ void checkRows(std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
         const std::string_view whole = text.substr(0, end);
-        std::string_view line = whole;
+        const kor::pv::CellRow cells = kor::pv::DecodeCellRow(whole);
+        // What is decoded is written back the same.
+        if (kor::pv::DecodeCellRow(kor::pv::EncodeCellRow(cells)) != cells) __builtin_trap();
         kor::pv::ModuleRow row;
-        for (size_t column = 0; column < row.size() && !line.empty(); ++column) {
-            const size_t tab = line.find('\t');
-            row[column] = std::string(line.substr(0, tab));
-            line = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
-        }
+        for (size_t column = 0; column < row.size() && column < cells.size(); ++column) row[column] = cells[column];
         if (const auto module = kor::pv::ModuleFromRow(row)) {
             // Accepted modules always carry their checked values.
             if (module->Transfer.empty() || !kor::pv::ModuleNumber(module->value(4))) __builtin_trap();

@@ -1,45 +1,11 @@
 #include "pv/private_db.h"
 
-#include <freexl.h>
-
-#include <charconv>
-
 #include "pv/compound_file.h"
+#include "pv/workbook_cells.h"
 
 namespace kor::pv {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct Workbook {
-    const void* handle = nullptr;
-    ~Workbook() {
-        if (handle != nullptr) freexl_close(handle);
-    }
-};
-
-// A cell as the spreadsheet shows its value: numbers in their shortest exact form.
-std::string cellText(const void* handle, unsigned row, unsigned short column) {
-    FreeXL_CellValue cell;
-    if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK) return {};
-    char buffer[64];
-    switch (cell.type) {
-        case FREEXL_CELL_INT: return std::to_string(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE: {
-            const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, cell.value.double_value);
-            return error == std::errc() ? std::string(buffer, end) : std::string();
-        }
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: return cell.value.text_value != nullptr ? std::string(cell.value.text_value) : std::string();
-        default: return {};
-    }
-}
-
-}  // namespace
 
 CatalogueRead ReadPrivateDb(const fs::path& workbook) {
     CatalogueRead read;
@@ -48,28 +14,20 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
         read.status = CatalogueStatus::Missing;
         return read;
     }
-    // FreeXL reads past its buffers on a damaged directory; such a workbook is refused first.
+    // A damaged directory is refused here with its reason (the reader would only die on it).
     if (!CompoundDirectoryIsSound(workbook, &read.detail)) return read;
-    Workbook book;
-    int code = freexl_open(workbook.c_str(), &book.handle);
-    if (code != FREEXL_OK) {
-        book.handle = nullptr;
-        read.detail = "FreeXL " + std::to_string(code);
-        return read;
-    }
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    if ((code = freexl_select_active_worksheet(book.handle, 0)) != FREEXL_OK ||
-        (code = freexl_worksheet_dimensions(book.handle, &rows, &columns)) != FREEXL_OK) {
-        read.detail = "FreeXL " + std::to_string(code);
+    // The workbook is read in a process of its own (see pv/workbook_cells.h).
+    const WorkbookCells sheet = ReadWorkbookCells(WorkbookReaderPath(), workbook);
+    if (!sheet.ok) {
+        read.detail = sheet.detail;
         return read;
     }
     read.status = CatalogueStatus::Read;
-    for (unsigned row = 1; row < rows; ++row) {
+    for (size_t row = 1; row < sheet.rows.size(); ++row) {
         ModuleRow cells;
         bool any = false;
-        for (unsigned short column = 0; column < kModuleValues && column < columns; ++column) {
-            cells[column] = cellText(book.handle, row, column);
+        for (size_t column = 0; column < kModuleValues && column < sheet.rows[row].size(); ++column) {
+            cells[column] = sheet.rows[row][column];
             any |= !cells[column].empty();
         }
         if (!any) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // The private module database: a spreadsheet workbook (.xls) whose first worksheet lists one
-// module per row under a row of headings. It is read with FreeXL, so no spreadsheet program
-// needs to be installed.
+// module per row under a row of headings. It is read with FreeXL, in a process of its own
+// (pv/workbook_cells.h), so no spreadsheet program needs to be installed and no damaged
+// workbook can bring the program down.
 
 #include <filesystem>
 #include <string>

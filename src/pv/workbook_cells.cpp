@@ -1,0 +1,177 @@
+#include "pv/workbook_cells.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace kor::pv {
+
+namespace fs = std::filesystem;
+
+std::string EncodeCellRow(const CellRow& cells) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) line += '\t';
+        for (const char c : cells[i]) {
+            switch (c) {
+                case '\\': line += "\\\\"; break;
+                case '\t': line += "\\t"; break;
+                case '\n': line += "\\n"; break;
+                case '\r': line += "\\r"; break;
+                default: line += c;
+            }
+        }
+    }
+    return line;
+}
+
+CellRow DecodeCellRow(std::string_view line) {
+    CellRow cells(1);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            cells.emplace_back();
+        } else if (c == '\\' && i + 1 < line.size()) {
+            const char e = line[++i];
+            cells.back() += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+fs::path WorkbookReaderPath() {
+    if (const char* own = std::getenv("KOR_XLS_READER"); own != nullptr && *own != '\0') return own;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return (error ? fs::path() : self.parent_path()) / "kor-xls-reader";
+}
+
+namespace {
+
+// The read end of a pipe whose write end became the reader's standard output.
+class Pipe {
+public:
+    Pipe() {
+        if (::pipe2(fds_, O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
+    }
+    ~Pipe() {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    bool ok() const { return fds_[0] >= 0; }
+    int read() const { return fds_[0]; }
+    int write() const { return fds_[1]; }
+    void closeRead() { closeFd(fds_[0]); }
+    void closeWrite() { closeFd(fds_[1]); }
+
+private:
+    static void closeFd(int& fd) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    int fds_[2] = {-1, -1};
+};
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook, std::chrono::milliseconds timeout,
+                                std::size_t maxBytes) {
+    WorkbookCells result;
+    Pipe pipe;
+    if (!pipe.ok()) {
+        result.detail = std::string("pipe: ") + std::strerror(errno);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe.write(), STDOUT_FILENO);
+    // What the library or the sanitizers say on a bad workbook is no message for the user.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string program = reader.string();
+    const std::string file = workbook.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    pipe.closeWrite();
+    if (spawned != 0) {
+        result.detail = program + ": " + std::strerror(spawned);
+        return result;
+    }
+
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const char* stopped = nullptr;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            stopped = "no answer from the workbook reader";
+            break;
+        }
+        pollfd wait{pipe.read(), POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) {
+            stopped = "lost the workbook reader";
+            break;
+        }
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(pipe.read(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the reader closed its output
+        output.append(buffer, static_cast<size_t>(n));
+        if (output.size() > maxBytes) {
+            stopped = "workbook too large";
+            break;
+        }
+    }
+    pipe.closeRead();
+    if (stopped != nullptr) ::kill(pid, SIGKILL);
+    const int status = waitFor(pid);
+    if (stopped != nullptr) {
+        result.detail = stopped;
+        return result;
+    }
+    if (WIFSIGNALED(status)) {
+        result.detail = "the workbook reader stopped on signal " + std::to_string(WTERMSIG(status));
+        return result;
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != kReaderOk) {
+        result.detail = code == kReaderRefused ? "FreeXL cannot read the workbook"
+                                               : "the workbook reader ended with status " + std::to_string(code);
+        return result;
+    }
+    std::string_view rest(output);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        result.rows.push_back(DecodeCellRow(rest.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace kor::pv

@@ -1,0 +1,77 @@
+// Workbooks are read by kor-xls-reader in a process of its own: cell texts survive the trip,
+// and a reader that crashes, hangs, floods its output or is missing costs the program nothing
+// but a message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/temp_dir.h"
+#include "pv/private_db.h"
+#include "pv/workbook_cells.h"
+
+namespace kor::pv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(WorkbookCells, CellTextsSurviveTheLineFormat) {
+    const std::vector<CellRow> rows = {
+        {"Mono 250", "Sunmaker", "", "250"},
+        {"tab\there", "line\nbreak", "cr\rlf", "back\\slash", "\\t not a tab"},
+        {""},
+        {"Mono 300 \xc3\xa4", "", ""},
+    };
+    for (const CellRow& row : rows) {
+        const std::string line = EncodeCellRow(row);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(DecodeCellRow(line), row) << line;
+    }
+}
+
+// FreeXL dies on this workbook (a wild free while opening it; found by fuzzing). The reader
+// process dies with it; the test program, standing in for the program, goes on.
+TEST(WorkbookCells, WorkbookThatKillsFreeXLIsOnlyUnreadable) {
+    const fs::path workbook = fs::path(KOR_TEST_DATA_DIR) / "pv" / "crashes_freexl.xls";
+    const WorkbookCells cells = ReadWorkbookCells(WorkbookReaderPath(), workbook);
+    EXPECT_FALSE(cells.ok);
+    EXPECT_FALSE(cells.detail.empty());
+    const CatalogueRead read = ReadPrivateDb(workbook);
+    EXPECT_EQ(read.status, CatalogueStatus::Unreadable);
+    EXPECT_EQ(CatalogueMessages(read), std::vector<std::string>{"msgPvDbUnreadable_50"});
+    // The same reader still reads a sound workbook afterwards.
+    EXPECT_TRUE(ReadWorkbookCells(WorkbookReaderPath(), fs::path(KOR_TEST_DATA_DIR) / "pv" / "privat_db.xls").ok);
+}
+
+TEST(WorkbookCells, ReaderThatHangsFloodsFailsOrIsMissing) {
+    testing::TempDir dir;
+    auto script = [&dir](const char* name, const char* body) {
+        const fs::path path = dir.write(name, std::string("#!/bin/sh\n") + body + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    struct Case {
+        fs::path reader;
+        std::string detail;
+        std::chrono::milliseconds timeout = 30s;  // only the hanging reader meets its limit
+    };
+    const Case cases[] = {
+        {script("hangs", "exec sleep 30"), "no answer from the workbook reader", 300ms},
+        {script("floods", "exec yes"), "workbook too large"},
+        {script("refuses", "exit 2"), "FreeXL cannot read the workbook"},
+        {script("fails", "exit 7"), "the workbook reader ended with status 7"},
+        {script("dies", "kill -SEGV $$"), "the workbook reader stopped on signal 11"},
+        {dir / "missing", (dir / "missing").string() + ": No such file or directory"},
+    };
+    const fs::path workbook = fs::path(KOR_TEST_DATA_DIR) / "pv" / "privat_db.xls";
+    for (const Case& c : cases) {
+        const WorkbookCells cells = ReadWorkbookCells(c.reader, workbook, c.timeout, 4096);
+        EXPECT_FALSE(cells.ok) << c.reader;
+        EXPECT_EQ(cells.detail, c.detail) << c.reader;
+        EXPECT_TRUE(cells.rows.empty()) << c.reader;
+    }
+}
+
+}  // namespace
+}  // namespace kor::pv
