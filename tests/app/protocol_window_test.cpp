@@ -38,6 +38,12 @@ namespace reports = kor::reports;
 
 namespace {
 
+// The name the instrument gives a measurement of the record's function code.
+std::string measurementName(const std::string& record) {
+    const std::string code = record.substr(2, 2);
+    return code == "54" ? "RCD Auslösezeit" : code == "53" ? "Schleifenimpedanz" : "Netzinnenimpedanz";
+}
+
 StructNode* add(StructNode& parent, int32_t type, const std::string& name, const char* record = nullptr) {
     kor::core::TStructItemData d;
     d.Type = type;
@@ -46,6 +52,7 @@ StructNode* add(StructNode& parent, int32_t type, const std::string& name, const
     if (record) {
         kor::core::TStructItemData m;
         m.Type = kind::Measurement;
+        m.Name = measurementName(record);
         m.FP_String.push_back(record);
         n->addChild(std::move(m));
     }
