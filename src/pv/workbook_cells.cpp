@@ -86,11 +86,21 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-int waitFor(pid_t pid) {
+// The reader's exit status. A reader that closed its output but does not end by the deadline
+// is stopped; `stopped` then names why.
+int waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline, const char*& stopped) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, stopped != nullptr ? 0 : WNOHANG);
+        if (done == pid) return status;
+        if (done < 0 && errno != EINTR) return status;
+        if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
+            stopped = "no answer from the workbook reader";
+            ::kill(pid, SIGKILL);
+        } else if (done == 0) {
+            ::usleep(5000);
+        }
     }
-    return status;
 }
 
 }  // namespace
@@ -148,7 +158,7 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
     }
     pipe.closeRead();
     if (stopped != nullptr) ::kill(pid, SIGKILL);
-    const int status = waitFor(pid);
+    const int status = waitFor(pid, deadline, stopped);
     if (stopped != nullptr) {
         result.detail = stopped;
         return result;

@@ -58,6 +58,7 @@ TEST(WorkbookCells, ReaderThatHangsFloodsFailsOrIsMissing) {
     };
     const Case cases[] = {
         {script("hangs", "exec sleep 30"), "no answer from the workbook reader", 300ms},
+        {script("hangs-silent", "exec sleep 30 >&-"), "no answer from the workbook reader", 300ms},
         {script("floods", "exec yes"), "workbook too large"},
         {script("refuses", "exit 2"), "FreeXL cannot read the workbook"},
         {script("fails", "exit 7"), "the workbook reader ended with status 7"},
