@@ -75,9 +75,13 @@ std::string voltageText(double volts) {
     return buffer;
 }
 
+// Decimals that leave three significant digits. A damaged graph text can hold values no
+// instrument measures (1e-320, or what is no number at all): they get at most kMaxDecimals, so
+// the rounding below never scales by an infinite power of ten.
+constexpr double kMaxDecimals = 15;
 int decimalsFor(double value) {
-    if (value == 0) return 2;
-    return std::max(0, 2 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    if (value == 0 || !std::isfinite(value)) return 2;
+    return static_cast<int>(std::clamp(2 - std::floor(std::log10(std::fabs(value))), 0.0, kMaxDecimals));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "results/results_table.h"
 #include "results/table_test_support.h"
 #include "results/time_series.h"
@@ -124,6 +126,10 @@ TEST(TimeSeries, PrefixFromTheMean) {
     EXPECT_EQ(ThreeSignificant(123.4), "123");
     EXPECT_EQ(ThreeSignificant(9.996), "10.0");
     EXPECT_EQ(ThreeSignificant(4560), "4560");
+    // Values of a damaged graph text: a fixed number of decimals, no rounding through infinity.
+    EXPECT_EQ(ThreeSignificant(1e-320), "0.00");  // rounds to zero
+    EXPECT_EQ(ThreeSignificant(1.234e-9), "0.00000000123");
+    EXPECT_EQ(ThreeSignificant(std::numeric_limits<double>::infinity()), "inf");
 }
 
 TEST(TimeSeries, UnreadableGraphTextGivesNoPoints) {
