@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built kor-cli as a user would, capturing its output, error output and exit code.
+// Runs a command, or the built kor-cli as a user would, capturing its output, error output and
+// exit code.
 
 #include <sys/wait.h>
 
@@ -16,6 +17,13 @@ struct CliRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    // The last line on stderr: the reason of a non-zero exit.
+    std::string lastErrorLine() const {
+        std::string text = err;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        const size_t newline = text.find_last_of('\n');
+        return text.substr(newline == std::string::npos ? 0 : newline + 1);
+    }
 };
 
 inline std::string shellQuoted(const std::string& s) {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli_run.h"
+
 extern char** environ;
 
 namespace kor::testing {
@@ -60,22 +62,5 @@ private:
     pid_t pid_ = 0;
     bool running_ = false;
 };
-
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-inline CliResult KorCli(const std::string& args) {
-    const std::string command = (fs::path(KOR_BIN_DIR) / "kor-cli").string() + " " + args + " 2>/dev/null";
-    CliResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 }  // namespace kor::testing

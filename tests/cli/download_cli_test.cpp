@@ -37,32 +37,12 @@ size_t Count(const std::string& text, const std::string& what) {
 
 using kor::testing::Simulator;
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    // The last line on stderr: the reason of a non-zero exit.
-    std::string lastErrorLine() const {
-        std::string text = err;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text.substr(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
-    }
-};
+using kor::testing::CliRun;
 
-CliResult KorCli(const std::string& args) {
-    const fs::path errors = fs::temp_directory_path() / ("kor-cli-stderr-" + std::to_string(::getpid()));
-    const std::string command =
-        "KOR_LANGUAGE=ENGLISH " + (fs::path(KOR_BIN_DIR) / "kor-cli").string() + " " + args + " 2>" + errors.string();
-    CliResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = FileText(errors);
-    fs::remove(errors);
-    return run;
+// kor-cli with the English catalogue, so messages can be compared.
+CliRun KorCli(const std::string& args) {
+    return kor::testing::runCommand("KOR_LANGUAGE=ENGLISH " +
+                                    kor::testing::shellQuoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) + " " + args);
 }
 
 class DownloadCli : public ::testing::Test {
@@ -76,7 +56,7 @@ protected:
 
 TEST_F(DownloadCli, DownloadsIntoAProjectFile) {
     Simulator instrument(link, {});
-    const CliResult run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
+    const CliRun run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     EXPECT_EQ(result["status"], "done");
@@ -95,7 +75,7 @@ TEST_F(DownloadCli, DownloadsIntoAProjectFile) {
 // is written all the same.
 TEST_F(DownloadCli, CorruptedRecordIsReportedAndLeftOut) {
     Simulator instrument(link, {"--corrupt-record", "2"});
-    const CliResult run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
+    const CliRun run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
     ASSERT_EQ(run.exitCode, 4) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     EXPECT_EQ(result["status"], "incomplete");
@@ -110,7 +90,7 @@ TEST_F(DownloadCli, CorruptedRecordIsReportedAndLeftOut) {
 
 TEST_F(DownloadCli, LineLostMidTransferIsIncomplete) {
     Simulator instrument(link, {"--disconnect-after", "3"});
-    const CliResult run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
+    const CliRun run = KorCli("download --port " + link.string() + " -o " + output.string() + " --json");
     ASSERT_EQ(run.exitCode, 4) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     EXPECT_EQ(result["status"], "incomplete");
@@ -123,7 +103,7 @@ TEST_F(DownloadCli, LineLostMidTransferIsIncomplete) {
 TEST_F(DownloadCli, EndWithoutAProjectSaysWhy) {
     // Nothing on the line: exit 3 and one line naming the port.
     const fs::path nothing = folder / "nothing";
-    const CliResult none = KorCli("download --port " + nothing.string() + " -o " + output.string());
+    const CliRun none = KorCli("download --port " + nothing.string() + " -o " + output.string());
     EXPECT_EQ(none.exitCode, 3);
     EXPECT_FALSE(fs::exists(output));
     EXPECT_NE(none.lastErrorLine().find(nothing.string()), std::string::npos) << none.err;
@@ -134,7 +114,7 @@ TEST_F(DownloadCli, UnusableOutputIsRefusedBeforeTheTransfer) {
     const fs::path log = folder / "sim.log";
     Simulator instrument(link, {}, "qt213_house.json", true, log);
     for (const fs::path& bad : {folder / "missing" / "x.QTL", folder}) {
-        const CliResult run = KorCli("download --port " + link.string() + " -o " + bad.string());
+        const CliRun run = KorCli("download --port " + link.string() + " -o " + bad.string());
         EXPECT_EQ(run.exitCode, 2) << bad;
         EXPECT_NE(run.lastErrorLine().find(bad.string()), std::string::npos) << run.err;
     }
@@ -142,7 +122,7 @@ TEST_F(DownloadCli, UnusableOutputIsRefusedBeforeTheTransfer) {
 }
 
 TEST_F(DownloadCli, HelpListsTheExitCodes) {
-    const CliResult run = KorCli("download --help");
+    const CliRun run = KorCli("download --help");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "SIGTERM"}) {
         EXPECT_NE(run.out.find(code), std::string::npos) << code;
@@ -205,7 +185,7 @@ class DownloadOlderCli : public DownloadCli, public ::testing::WithParamInterfac
 TEST_P(DownloadOlderCli, DownloadsIntoAProjectFile) {
     const OlderCase& c = GetParam();
     Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim" / c.scenario).string()});
-    const CliResult run = KorCli("download --port " + link.string() + " --baud 9600 --model " + c.model + " -o " +
+    const CliRun run = KorCli("download --port " + link.string() + " --baud 9600 --model " + c.model + " -o " +
                                  output.string() + " --json");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const nlohmann::json result = nlohmann::json::parse(run.out);
@@ -227,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Models, DownloadOlderCli,
 TEST_F(DownloadCli, OlderInstrumentThatFallsSilentKeepsWhatArrived) {
     Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim/qt231_installation.json").string(),
                                 "--disconnect-after", "4"});
-    const CliResult run = KorCli("download --port " + link.string() + " --baud 9600 --model QT231B -o " +
+    const CliRun run = KorCli("download --port " + link.string() + " --baud 9600 --model QT231B -o " +
                                  output.string() + " --json");
     ASSERT_EQ(run.exitCode, 4) << run.out;
     const nlohmann::json result = nlohmann::json::parse(run.out);

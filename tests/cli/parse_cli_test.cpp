@@ -7,24 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli_run.h"
+
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliRun korCli(const std::string& args) {
-    const std::string command = (std::filesystem::path(KOR_BIN_DIR) / "kor-cli").string() + " " + args + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using kor::testing::CliRun;
+using kor::testing::korCli;
 
 TEST(KorCliParse, JsonListsTheMembersOfTheRecord) {
     const CliRun run =

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "cli_run.h"
 #include "text/encoding.h"
 
 namespace {
@@ -18,39 +19,11 @@ namespace fs = std::filesystem;
 
 const fs::path kData = KOR_TEST_DATA_DIR;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using kor::testing::CliRun;
+using kor::testing::korCli;
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
+std::string quoted(const std::string& s) { return kor::testing::shellQuoted(s); }
 
-CliRun korCli(const std::string& args) {
-    const fs::path errFile = fs::temp_directory_path() / ("kor-cli-err-" + std::to_string(std::random_device{}()));
-    const std::string command =
-        quoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) + " " + args + " 2>" + quoted(errFile.string());
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = kor::text::readFileBytes(errFile).value_or("");
-    fs::remove(errFile);
-    return run;
-}
 
 std::string project(const char* name) {
     return quoted((kData / "projects" / name).string());

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli_run.h"
 #include "common/temp_dir.h"
 #include "core/item_kind.h"
 #include "core/project_writer.h"
@@ -23,15 +23,9 @@ const fs::path kFixture = fs::path(KOR_TEST_DATA_DIR) / "projects" / "roundtrip.
 
 // Runs a command without a display; returns its exit code and standard output.
 int run(const std::string& command, std::string* out = nullptr) {
-    const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + command + " 2>/dev/null";
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> buffer{};
-    std::string text;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const kor::testing::CliRun result = kor::testing::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + command);
+    if (out) *out = result.out;
+    return result.exitCode;
 }
 
 std::string korCli(const std::string& args) { return "'" + (fs::path(KOR_BIN_DIR) / "kor-cli").string() + "' " + args; }

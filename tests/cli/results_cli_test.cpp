@@ -9,26 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliRun korCli(const std::string& args) {
-    const std::string command = (fs::path(KOR_BIN_DIR) / "kor-cli").string() + " " + args + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using kor::testing::CliRun;
+using kor::testing::korCli;
 
 // A board with one measurement whose stored presentation line is stale: it must be replaced.
 // Its name line carries the download's flag, which is not shown.

@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace kind = kor::core::kind;
-using kor::testing::CliResult;
-using kor::testing::KorCli;
+using kor::testing::CliRun;
+using kor::testing::korCli;
 using kor::testing::Simulator;
 
 kor::core::StructNode* Add(kor::core::StructNode& parent, std::string name, int type) {
@@ -63,8 +63,8 @@ protected:
 TEST_F(SendCli, SentStructureComesBackThroughADownload) {
     // The instrument stays on for both conversations; each item it gets is "measured on site".
     Simulator instrument(link, {"--measure-sent"}, "qt213_house.json", false);
-    ASSERT_EQ(KorCli("send " + structure.string() + port() + " --delete").exitCode, 0);
-    ASSERT_EQ(KorCli("download" + port() + " -o " + output.string()).exitCode, 0);
+    ASSERT_EQ(korCli("send " + structure.string() + port() + " --delete").exitCode, 0);
+    ASSERT_EQ(korCli("download" + port() + " -o " + output.string()).exitCode, 0);
     kor::core::Project back;
     ASSERT_TRUE(kor::core::readProject(output, back).ok);
     EXPECT_EQ(Outline(back), Outline(project));
@@ -72,8 +72,8 @@ TEST_F(SendCli, SentStructureComesBackThroughADownload) {
 
 TEST_F(SendCli, IdentifierBasedInstrumentToo) {
     Simulator instrument(link, {}, "qt204_flat.json", false);
-    ASSERT_EQ(KorCli("send " + structure.string() + port() + " --model QT204 --delete").exitCode, 0);
-    ASSERT_EQ(KorCli("download" + port() + " --model QT204 -o " + output.string()).exitCode, 0);
+    ASSERT_EQ(korCli("send " + structure.string() + port() + " --model QT204 --delete").exitCode, 0);
+    ASSERT_EQ(korCli("download" + port() + " --model QT204 -o " + output.string()).exitCode, 0);
     kor::core::Project back;
     ASSERT_TRUE(kor::core::readProject(output, back).ok);
     // These instruments keep 16 characters of a longer name.
@@ -86,23 +86,23 @@ TEST_F(SendCli, RefusalsAndFailuresAreExitCodeTwo) {
     // Without --delete a level-numbered instrument is not cleared, so nothing is sent.
     {
         Simulator instrument(link, {});
-        EXPECT_EQ(KorCli("send " + structure.string() + port()).exitCode, 2);
+        EXPECT_EQ(korCli("send " + structure.string() + port()).exitCode, 2);
     }
     {
         Simulator instrument(link, {"--memory-full-after", "2"});
-        EXPECT_EQ(KorCli("send " + structure.string() + port() + " --delete").exitCode, 2);
+        EXPECT_EQ(korCli("send " + structure.string() + port() + " --delete").exitCode, 2);
     }
-    EXPECT_EQ(KorCli("send " + (folder / "missing.QTL").string() + port()).exitCode, 2);
-    EXPECT_EQ(KorCli("send " + structure.string() + " --port " + (folder / "nothing").string() + " --delete").exitCode, 3);
-    EXPECT_EQ(KorCli("send " + structure.string()).exitCode, 1);
+    EXPECT_EQ(korCli("send " + (folder / "missing.QTL").string() + port()).exitCode, 2);
+    EXPECT_EQ(korCli("send " + structure.string() + " --port " + (folder / "nothing").string() + " --delete").exitCode, 3);
+    EXPECT_EQ(korCli("send " + structure.string()).exitCode, 1);
 }
 
 TEST_F(SendCli, InstrumentDataIsWrittenAndReadBack) {
     Simulator instrument(link, {}, "qt213_house.json", false);
-    EXPECT_EQ(KorCli("set-clock" + port() + " --time 2024-03-05T14:07:09").exitCode, 0);
-    EXPECT_EQ(KorCli("set-clock" + port() + " --time 2024-13-05T14:07:09").exitCode, 1);
-    EXPECT_EQ(KorCli("user-text" + port() + " 'Elektro Müller\\nHauptstraße 1'").exitCode, 0);
-    const CliResult read = KorCli("instrument-data" + port() + " --json");
+    EXPECT_EQ(korCli("set-clock" + port() + " --time 2024-03-05T14:07:09").exitCode, 0);
+    EXPECT_EQ(korCli("set-clock" + port() + " --time 2024-13-05T14:07:09").exitCode, 1);
+    EXPECT_EQ(korCli("user-text" + port() + " 'Elektro Müller\\nHauptstraße 1'").exitCode, 0);
+    const CliRun read = korCli("instrument-data" + port() + " --json");
     ASSERT_EQ(read.exitCode, 0);
     const nlohmann::json identity = nlohmann::json::parse(read.out);
     EXPECT_EQ(identity["ModelName"], "QT 213");
@@ -112,7 +112,7 @@ TEST_F(SendCli, InstrumentDataIsWrittenAndReadBack) {
 
 TEST_F(SendCli, PvModulesGoBothWays) {
     Simulator instrument(link, {}, "qt208_pv.json", false);
-    const CliResult received = KorCli("pv-modules receive" + port() + " --json");
+    const CliRun received = korCli("pv-modules receive" + port() + " --json");
     ASSERT_EQ(received.exitCode, 0);
     nlohmann::json modules = nlohmann::json::parse(received.out);
     ASSERT_EQ(modules["modules"].size(), 2U);
@@ -124,8 +124,8 @@ TEST_F(SendCli, PvModulesGoBothWays) {
     modules["modules"][0]["values"][0] = "Alpen Mono 320 B";
     const fs::path file = folder / "modules.json";
     std::ofstream(file) << modules.dump();
-    ASSERT_EQ(KorCli("pv-modules send" + port() + " " + file.string()).exitCode, 0);
-    const nlohmann::json again = nlohmann::json::parse(KorCli("pv-modules receive" + port() + " --json").out);
+    ASSERT_EQ(korCli("pv-modules send" + port() + " " + file.string()).exitCode, 0);
+    const nlohmann::json again = nlohmann::json::parse(korCli("pv-modules receive" + port() + " --json").out);
     ASSERT_EQ(again["modules"].size(), 2U);
     EXPECT_EQ(again["modules"][0]["name"], "Alpen Mono 320 B");
     EXPECT_EQ(again["modules"][0]["values"], modules["modules"][0]["values"]);

@@ -6,11 +6,11 @@
 #include <QFontMetrics>
 #include <QPrinter>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "cli/cli_run.h"
 #include "common/temp_dir.h"
 #include "core/item_kind.h"
 #include "print_test_support.h"
@@ -66,15 +66,8 @@ TEST_F(Printing, StructureCountingPassEqualsTheDrawnPages) {
 }
 
 std::string pdfPageText(const fs::path& pdf, int page) {
-    const std::string command = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
-                                pdf.string() + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-        pclose(out);
-    }
-    return text;
+    const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page) + " ";
+    return kor::testing::runCommand("pdftotext" + pages + kor::testing::shellQuoted(pdf.string()) + " -").out;
 }
 
 // Sheet 4 is counted by the structure print's own counting pass and shows its pages: as many
