@@ -106,4 +106,11 @@ CliLink::CliLink(const LinkOptions& options, bool quiet, bool answerYes)
     selection_.SelectModel(options.model);
 }
 
+int WriteInstrumentData(const LinkOptions& options, const instrument::InstrumentDataWrite& write) {
+    CliLink cli(options, false);
+    const instrument::DataStatus status = instrument::SendInstrumentData(cli.link(), cli.selection(), write, 0);
+    if (status == instrument::DataStatus::Done) return kExitOk;
+    return status == instrument::DataStatus::Failed ? kExitFileError : kExitInstrument;
+}
+
 }  // namespace kor::cli

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "core/settings.h"
 #include "instrument/clock.h"
+#include "instrument/instrument_data.h"
 #include "instrument/link.h"
 #include "instrument/models.h"
 #include "instrument/port_settings.h"
@@ -84,5 +85,9 @@ private:
     core::MemorySettings settings_;
     instrument::ModelSelection selection_;
 };
+
+// Writes the filled parts of `write` to the instrument (set-clock, user-text): kExitOk when
+// written, kExitFileError when the instrument refused it, kExitInstrument without instrument.
+int WriteInstrumentData(const LinkOptions& options, const instrument::InstrumentDataWrite& write);
 
 }  // namespace kor::cli

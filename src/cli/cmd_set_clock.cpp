@@ -47,12 +47,9 @@ int runSetClock(const Args& args) {
     }
     if (bad || !LinkOptionsComplete(options)) return usageError("cliSetClockUsage_90");
 
-    CliLink cli(options, false);
     instrument::InstrumentDataWrite write;
     write.clock = when;
-    const instrument::DataStatus status = instrument::SendInstrumentData(cli.link(), cli.selection(), write, 0);
-    if (status == instrument::DataStatus::Done) return kExitOk;
-    return status == instrument::DataStatus::Failed ? kExitFileError : kExitInstrument;
+    return WriteInstrumentData(options, write);
 }
 
 }  // namespace kor::cli

@@ -34,12 +34,9 @@ int runUserText(const Args& args) {
         }
     }
 
-    CliLink cli(options, false);
     instrument::InstrumentDataWrite write;
     write.userText = memo;
-    const instrument::DataStatus status = instrument::SendInstrumentData(cli.link(), cli.selection(), write, 0);
-    if (status == instrument::DataStatus::Done) return kExitOk;
-    return status == instrument::DataStatus::Failed ? kExitFileError : kExitInstrument;
+    return WriteInstrumentData(options, write);
 }
 
 }  // namespace kor::cli
