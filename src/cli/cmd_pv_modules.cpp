@@ -72,7 +72,7 @@ int RunCatalogue(const Args& args) {
 
     const pv::CatalogueRead read = pv::ReadPrivateDb(file);
     for (const std::string& key : pv::CatalogueMessages(read)) {
-        std::cerr << kor::text::Text(key) << " (" << file << (read.detail.empty() ? "" : ": " + read.detail) << ")\n";
+        std::cerr << kor::text::Text(key) << " (" << file << (read.detail.empty() ? "" : ": " + textWith(read.detail, read.detailValue)) << ")\n";
     }
     if (read.status != pv::CatalogueStatus::Read) return kExitFileError;
 

@@ -58,7 +58,7 @@ bool readAllocationTable(const Sectors& file, std::vector<uint32_t>& table, std:
     uint32_t difat = file.u32(0x44);
     for (size_t count = 0; difat != kEndOfChain && difat != kFreeSector; ++count) {
         const size_t start = file.sectorStart(difat);
-        if (start == 0 || count > file.size() / file.sectorSize()) return fail(why, "allocation list outside the file");
+        if (start == 0 || count > file.size() / file.sectorSize()) return fail(why, "msgPvDbDamagedTable_50");
         for (size_t i = 0; i < perDifatSector; ++i) {
             const uint32_t s = file.u32(start + 4 * i);
             if (s != kFreeSector) tableSectors.push_back(s);
@@ -67,7 +67,7 @@ bool readAllocationTable(const Sectors& file, std::vector<uint32_t>& table, std:
     }
     for (uint32_t s : tableSectors) {
         const size_t start = file.sectorStart(s);
-        if (start == 0) return fail(why, "allocation table outside the file");
+        if (start == 0) return fail(why, "msgPvDbDamagedTable_50");
         for (size_t i = 0; i < file.sectorSize() / 4; ++i) table.push_back(file.u32(start + 4 * i));
     }
     return true;
@@ -78,15 +78,15 @@ bool readAllocationTable(const Sectors& file, std::vector<uint32_t>& table, std:
 bool CompoundDirectoryIsSound(const std::filesystem::path& path, std::string* why) {
     std::error_code error;
     const uintmax_t length = std::filesystem::file_size(path, error);
-    if (error || length < kHeaderSize || length > kLargestWorkbook) return fail(why, "no workbook");
+    if (error || length < kHeaderSize || length > kLargestWorkbook) return fail(why, "msgPvDbNoWorkbook_50");
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < kHeaderSize || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) {
-        return fail(why, "no workbook");
+        return fail(why, "msgPvDbNoWorkbook_50");
     }
     Sectors file(std::move(bytes));
     const uint16_t shift = file.u16(0x1E);
-    if (file.u16(0x1C) != 0xFFFE || (shift != 9 && shift != 12)) return fail(why, "damaged workbook header");
+    if (file.u16(0x1C) != 0xFFFE || (shift != 9 && shift != 12)) return fail(why, "msgPvDbDamagedHeader_50");
     file.setSectorSize(size_t{1} << shift);
 
     std::vector<uint32_t> table;
@@ -95,15 +95,15 @@ bool CompoundDirectoryIsSound(const std::filesystem::path& path, std::string* wh
     // Every directory sector in the chain, each visited once; every entry's name within its field.
     std::vector<bool> visited(table.size(), false);
     uint32_t sector = file.u32(0x30);
-    if (sector == kEndOfChain) return fail(why, "workbook without directory");
+    if (sector == kEndOfChain) return fail(why, "msgPvDbDamagedDirectory_50");
     while (sector != kEndOfChain) {
-        if (sector >= table.size() || visited[sector]) return fail(why, "damaged workbook directory chain");
+        if (sector >= table.size() || visited[sector]) return fail(why, "msgPvDbDamagedDirectory_50");
         visited[sector] = true;
         const size_t start = file.sectorStart(sector);
-        if (start == 0) return fail(why, "workbook directory outside the file");
+        if (start == 0) return fail(why, "msgPvDbDamagedDirectory_50");
         for (size_t entry = start; entry < start + file.sectorSize(); entry += kDirectoryEntrySize) {
             const uint16_t nameLength = file.u16(entry + kNameField);
-            if (nameLength > kNameField || nameLength % 2 != 0) return fail(why, "damaged workbook directory entry");
+            if (nameLength > kNameField || nameLength % 2 != 0) return fail(why, "msgPvDbDamagedEntry_50");
         }
         sector = table[sector];
     }

@@ -12,7 +12,7 @@
 namespace kor::pv {
 
 // True when the file is a compound file with a sound directory; otherwise false, with `why`
-// naming what is wrong (for the message "the workbook cannot be read").
+// the catalogue key of what is wrong.
 bool CompoundDirectoryIsSound(const std::filesystem::path& file, std::string* why);
 
 }  // namespace kor::pv

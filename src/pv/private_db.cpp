@@ -20,6 +20,7 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
     const WorkbookCells sheet = ReadWorkbookCells(WorkbookReaderPath(), workbook);
     if (!sheet.ok) {
         read.detail = sheet.detail;
+        read.detailValue = sheet.detailValue;
         return read;
     }
     read.status = CatalogueStatus::Read;

@@ -18,7 +18,8 @@ struct CatalogueRead {
     CatalogueStatus status = CatalogueStatus::Unreadable;
     std::vector<TPV_Modul> modules;  // the accepted rows, in workbook order
     int rejected = 0;                // rows that failed a rejecting check
-    std::string detail;              // why the workbook could not be read
+    std::string detail;              // catalogue key: why the workbook could not be read
+    std::string detailValue;         // what stands for its "%1"
 };
 
 // Reads every row from the second on. Rows without any cell text are passed over.

@@ -87,7 +87,7 @@ private:
 };
 
 // The reader's exit status. A reader that closed its output but does not end by the deadline
-// is stopped; `stopped` then names why.
+// is stopped; `stopped` then names why (a catalogue key).
 int waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline, const char*& stopped) {
     int status = 0;
     for (;;) {
@@ -95,7 +95,7 @@ int waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline, const cha
         if (done == pid) return status;
         if (done < 0 && errno != EINTR) return status;
         if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
-            stopped = "no answer from the workbook reader";
+            stopped = "msgPvReaderNoAnswer_50";
             ::kill(pid, SIGKILL);
         } else if (done == 0) {
             ::usleep(5000);
@@ -110,7 +110,8 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
     WorkbookCells result;
     Pipe pipe;
     if (!pipe.ok()) {
-        result.detail = std::string("pipe: ") + std::strerror(errno);
+        result.detail = "msgPvReaderStart_50";
+        result.detailValue = std::string("pipe: ") + std::strerror(errno);
         return result;
     }
     posix_spawn_file_actions_t actions;
@@ -126,7 +127,8 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
     posix_spawn_file_actions_destroy(&actions);
     pipe.closeWrite();
     if (spawned != 0) {
-        result.detail = program + ": " + std::strerror(spawned);
+        result.detail = "msgPvReaderStart_50";
+        result.detailValue = program + ": " + std::strerror(spawned);
         return result;
     }
 
@@ -137,13 +139,13 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            stopped = "no answer from the workbook reader";
+            stopped = "msgPvReaderNoAnswer_50";
             break;
         }
         pollfd wait{pipe.read(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR) {
-            stopped = "lost the workbook reader";
+            stopped = "msgPvReaderLost_50";
             break;
         }
         if (ready <= 0) continue;
@@ -152,7 +154,7 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
         if (n <= 0) break;  // the reader closed its output
         output.append(buffer, static_cast<size_t>(n));
         if (output.size() > maxBytes) {
-            stopped = "workbook too large";
+            stopped = "msgPvReaderTooLarge_50";
             break;
         }
     }
@@ -164,13 +166,14 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
         return result;
     }
     if (WIFSIGNALED(status)) {
-        result.detail = "the workbook reader stopped on signal " + std::to_string(WTERMSIG(status));
+        result.detail = "msgPvReaderSignal_50";
+        result.detailValue = std::to_string(WTERMSIG(status));
         return result;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code != kReaderOk) {
-        result.detail = code == kReaderRefused ? "FreeXL cannot read the workbook"
-                                               : "the workbook reader ended with status " + std::to_string(code);
+        result.detail = code == kReaderRefused ? "msgPvReaderRefused_50" : "msgPvReaderStatus_50";
+        if (code != kReaderRefused) result.detailValue = std::to_string(code);
         return result;
     }
     std::string_view rest(output);

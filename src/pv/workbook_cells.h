@@ -25,7 +25,8 @@ CellRow DecodeCellRow(std::string_view line);
 struct WorkbookCells {
     bool ok = false;
     std::vector<CellRow> rows;  // from the worksheet's first row on
-    std::string detail;         // why the workbook could not be read
+    std::string detail;         // catalogue key: why the workbook could not be read
+    std::string detailValue;    // what stands for its "%1"
 };
 
 // The reader program: $KOR_XLS_READER when set, else "kor-xls-reader" beside the running program.
@@ -33,7 +34,7 @@ std::filesystem::path WorkbookReaderPath();
 
 // Runs `reader WORKBOOK` and collects its rows. The reader is stopped and nothing is returned
 // after `timeout`, or when it writes more than `maxBytes`; a reader that fails or dies gives
-// the reason in `detail`.
+// the reason in `detail` (a catalogue key) and `detailValue`.
 WorkbookCells ReadWorkbookCells(const std::filesystem::path& reader, const std::filesystem::path& workbook,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(30),
                                 std::size_t maxBytes = std::size_t{64} << 20);

@@ -114,7 +114,7 @@ TEST(PrivateDb, MissingAndDamagedWorkbooks) {
     // 64-byte name (the sanitizers stop it); the workbook is refused before FreeXL sees it.
     const CatalogueRead crafted = ReadPrivateDb(fs::path(KOR_TEST_DATA_DIR) / "pv" / "damaged_directory.xls");
     EXPECT_EQ(crafted.status, CatalogueStatus::Unreadable);
-    EXPECT_EQ(crafted.detail, "damaged workbook directory entry");
+    EXPECT_EQ(crafted.detail, "msgPvDbDamagedEntry_50");
     EXPECT_EQ(CatalogueMessages(crafted), std::vector<std::string>{"msgPvDbUnreadable_50"});
 }
 

@@ -53,23 +53,25 @@ TEST(WorkbookCells, ReaderThatHangsFloodsFailsOrIsMissing) {
     };
     struct Case {
         fs::path reader;
-        std::string detail;
-        std::chrono::milliseconds timeout = 30s;  // only the hanging reader meets its limit
+        std::string detail;  // catalogue key
+        std::string detailValue;
+        std::chrono::milliseconds timeout = 30s;  // only the hanging readers meet their limit
     };
     const Case cases[] = {
-        {script("hangs", "exec sleep 30"), "no answer from the workbook reader", 300ms},
-        {script("hangs-silent", "exec sleep 30 >&-"), "no answer from the workbook reader", 300ms},
-        {script("floods", "exec yes"), "workbook too large"},
-        {script("refuses", "exit 2"), "FreeXL cannot read the workbook"},
-        {script("fails", "exit 7"), "the workbook reader ended with status 7"},
-        {script("dies", "kill -SEGV $$"), "the workbook reader stopped on signal 11"},
-        {dir / "missing", (dir / "missing").string() + ": No such file or directory"},
+        {script("hangs", "exec sleep 30"), "msgPvReaderNoAnswer_50", "", 300ms},
+        {script("hangs-silent", "exec sleep 30 >&-"), "msgPvReaderNoAnswer_50", "", 300ms},
+        {script("floods", "exec yes"), "msgPvReaderTooLarge_50", ""},
+        {script("refuses", "exit 2"), "msgPvReaderRefused_50", ""},
+        {script("fails", "exit 7"), "msgPvReaderStatus_50", "7"},
+        {script("dies", "kill -SEGV $$"), "msgPvReaderSignal_50", "11"},
+        {dir / "missing", "msgPvReaderStart_50", (dir / "missing").string() + ": No such file or directory"},
     };
     const fs::path workbook = fs::path(KOR_TEST_DATA_DIR) / "pv" / "privat_db.xls";
     for (const Case& c : cases) {
         const WorkbookCells cells = ReadWorkbookCells(c.reader, workbook, c.timeout, 4096);
         EXPECT_FALSE(cells.ok) << c.reader;
         EXPECT_EQ(cells.detail, c.detail) << c.reader;
+        EXPECT_EQ(cells.detailValue, c.detailValue) << c.reader;
         EXPECT_TRUE(cells.rows.empty()) << c.reader;
     }
 }
