@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
+#include "app/common/command_line_help.h"
 #include "app/common/product.h"
 #include "app/instrument/instrument_data_dialog.h"
 #include "app/main/main_form.h"
@@ -16,6 +18,10 @@ bool isSwitch(const QString& arg) { return arg == QLatin1String("debug"); }
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto info = kor::app::CommandLineInfo(argc, argv)) {
+        std::fputs(info->c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kor-software"));
     // No display name: the window system would append it to every title, and the main

@@ -7,6 +7,7 @@
 
 #include "core/item_kinds.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::cli {
 
@@ -25,14 +26,7 @@ std::string oneLine(std::string text) {
 std::string textWith(std::string_view key, std::string_view arg) { return textWith(key, {arg}); }
 
 std::string textWith(std::string_view key, std::initializer_list<std::string_view> args) {
-    std::string text = kor::text::Text(key);
-    int n = 0;
-    for (std::string_view arg : args) {
-        const std::string marker = "%" + std::to_string(++n);
-        const size_t at = text.find(marker);
-        if (at != std::string::npos) text.replace(at, marker.size(), arg);
-    }
-    return text;
+    return kor::text::TextWith(key, args);
 }
 
 bool wantsHelp(const std::vector<std::string>& args) {

@@ -7,6 +7,7 @@
 
 #include "instrument/link_timing.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 #include "text/encoding.h"
 
 namespace kor::instrument {
@@ -166,7 +167,12 @@ void Link::showFailure(std::string_view key, std::string_view code) {
 
 LinkResult Link::EnsurePortOpen() {
     if (openQuietly()) return LinkResult::Ok;
-    showFailure("msgNotAvailPort_35");
+    if (const PortOpenFailure failure = port_.lastOpenFailure(); failure.permissionDenied) {
+        // The port is there: telling the user how to get the right helps where "not available" does not.
+        prompter_.info(text::TextWith("msgPortPermission_35", {device_, failure.group, failure.user}));
+    } else {
+        showFailure("msgNotAvailPort_35");
+    }
     return LinkResult::PortUnavailable;
 }
 

@@ -58,6 +58,8 @@ public:
     LinkResult EnsurePortOpen();
     // Opens the port if closed without telling the user when that fails (the port search probes many).
     bool openQuietly();
+    // Why the last open failed (after openQuietly() returned false).
+    PortOpenFailure lastOpenFailure() const { return port_.lastOpenFailure(); }
     LinkResult ConnectInstrument(Dialect dialect);
     // One CR-terminated line (CR not stored); limit in units of 0.864 s (callers pass 1.5, 5 or 10).
     LinkResult ReadReplyLine(std::string& line, double timeoutUnits);

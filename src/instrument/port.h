@@ -10,6 +10,14 @@
 
 namespace kor::instrument {
 
+// Why the last open() failed, as far as the port can tell.
+struct PortOpenFailure {
+    // The device exists but this user may not open it (no read and write permission).
+    bool permissionDenied = false;
+    std::string group;  // the device's group: its members may open it
+    std::string user;   // the user who tried
+};
+
 class Port {
 public:
     virtual ~Port() = default;
@@ -24,6 +32,8 @@ public:
     // Up to count of the waiting bytes; never blocks.
     virtual std::string read(std::size_t count) = 0;
     virtual void purge(bool receive, bool transmit) = 0;
+    // After a failed open(): what is known of the reason.
+    virtual PortOpenFailure lastOpenFailure() const { return {}; }
     // Blocks until bytes arrive or timeout has passed; true when bytes are waiting. A port that
     // cannot wait returns false at once and the link sleeps on its clock instead.
     virtual bool waitForData(std::chrono::microseconds timeout) {

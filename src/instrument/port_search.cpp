@@ -5,6 +5,7 @@
 #include "instrument/identification.h"
 #include "instrument/link_timing.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::instrument {
 
@@ -68,6 +69,11 @@ public:
         const bool opened = link_.openQuietly();
         listener_.log("COM:" + link_.device() + " / BR:" + std::to_string(link_.currentBaudRate()) +
                       (opened ? "   SUCCESS_" : "   EXCEPT_") + step + pass.letter);
+        if (!opened) {
+            // A port the user may not open is marked, so that a search that finds nothing says why.
+            if (const PortOpenFailure failure = link_.lastOpenFailure(); failure.permissionDenied)
+                listener_.log(text::TextWith("msgPortSearchNoPermission_35", {failure.group}));
+        }
         return opened;
     }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "instrument/port_settings.h"
+#include "platform/port_access.h"
 
 namespace kor::platform {
 
@@ -19,7 +20,11 @@ SerialPort::~SerialPort() { close(); }
 bool SerialPort::open(const std::string& device, int baudRate) {
     if (port_.isOpen()) port_.close();
     port_.setPortName(QString::fromStdString(device));
-    if (!port_.open(QIODevice::ReadWrite)) return false;
+    openFailure_ = {};
+    if (!port_.open(QIODevice::ReadWrite)) {
+        openFailure_ = DescribeOpenFailure(device);
+        return false;
+    }
     const bool configured = port_.setBaudRate(baudRate) && port_.setDataBits(QSerialPort::Data8) &&
                             port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::OneStop) &&
                             port_.setFlowControl(QSerialPort::NoFlowControl);

@@ -26,12 +26,14 @@ public:
     std::string read(std::size_t count) override;
     void purge(bool receive, bool transmit) override;
     bool waitForData(std::chrono::microseconds timeout) override;
+    kor::instrument::PortOpenFailure lastOpenFailure() const override { return openFailure_; }
 
     // The last error the port reported, for logs.
     std::string errorText() const;
 
 private:
     QSerialPort port_;
+    kor::instrument::PortOpenFailure openFailure_;
 };
 
 // The system's serial devices (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM* and the like), as paths

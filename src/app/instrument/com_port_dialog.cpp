@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,7 +18,9 @@
 #include "app/instrument/port_list.h"
 #include "instrument/link.h"
 #include "instrument/port_search.h"
+#include "platform/port_access.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::app {
 
@@ -173,7 +176,17 @@ void TfrmCOM_Port::ListSerialPorts() {
     std::vector<std::string> ports = context_.listPorts ? context_.listPorts() : std::vector<std::string>{};
     ports = portList(portList(std::move(ports), context_.settings.text("COMDevice")), current);
     cbCOMPort_->clear();
-    for (const std::string& port : ports) cbCOMPort_->addItem(QString::fromStdString(port));
+    for (const std::string& port : ports) {
+        cbCOMPort_->addItem(QString::fromStdString(port));
+        // A port this user may not open stays in the list, marked, with the way to get the right.
+        if (const auto failure = kor::platform::DescribeOpenFailure(port); failure.permissionDenied) {
+            const int at = cbCOMPort_->count() - 1;
+            cbCOMPort_->setItemIcon(at, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            cbCOMPort_->setItemData(
+                at, QString::fromStdString(kor::text::TextWith("msgPortPermission_35", {port, failure.group, failure.user})),
+                Qt::ToolTipRole);
+        }
+    }
     const int again = cbCOMPort_->findText(QString::fromStdString(current));
     if (again >= 0) {
         cbCOMPort_->setCurrentIndex(again);
