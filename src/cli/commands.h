@@ -28,5 +28,6 @@ int runSetClock(const Args& args);
 int runUserText(const Args& args);
 int runPvModules(const Args& args);
 int runProtocol(const Args& args);
+int runCompare(const Args& args);
 
 }  // namespace kor::cli

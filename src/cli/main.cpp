@@ -38,6 +38,7 @@ constexpr Command kCommands[] = {
     {"user-text", kor::cli::runUserText, "cliUserTextSummary_90"},
     {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
     {"protocol", kor::cli::runProtocol, "cliProtocolSummary_90"},
+    {"compare", kor::cli::runCompare, "cliCompareSummary_90"},
 };
 
 // Width of the command column of the usage text.

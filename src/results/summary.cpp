@@ -1,4 +1,5 @@
 #include "results/summary.h"
+#include "results/summary_numbers.h"
 
 #include <array>
 #include <cctype>
@@ -392,6 +393,17 @@ CompareResult CompareValues(std::string_view a, std::string_view b, SummaryMode 
         }
     }
     return {writeBack(*winner), winner == &ca ? Chosen::Str1 : Chosen::Str2};
+}
+
+std::optional<double> SummaryNumber(std::string_view text) {
+    const Comparable c = readComparable(text);
+    if (!c.hasNumber) return std::nullopt;
+    return c.number;
+}
+
+std::string SummaryValueText(const TResultValue& value, bool insulation) {
+    if (isNoValue(value)) return {};
+    return value.Value + prefixOfUnit(value.Unit, insulation ? Scale::Insulation : Scale::Plain);
 }
 
 bool IsSummaryKey(std::string_view key) { return key == "AutoSEQ" || findKey(key) != nullptr; }
