@@ -1,4 +1,5 @@
-// Create protocol plus PDF of an object with 10 boards and 500 circuits carrying measurements.
+// Create protocol plus PDF of an object with 10 boards and 500 circuits carrying measurements;
+// create protocol and structure print layout of boards nested thousands deep.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -75,6 +76,37 @@ void BM_CreateProtocolAndPdf(benchmark::State& state) {
     std::filesystem::remove(pdf);
 }
 BENCHMARK(BM_CreateProtocolAndPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Boards nested inside each other, each with one fuse: the protocol's page list, fill and
+// sheet-4 count and the structure print's layout must grow linearly with the depth.
+void BM_NestedBoards(benchmark::State& state) {
+    const auto depth = static_cast<int>(state.range(0));
+    const auto lists = kor::core::originalInstallationLists();
+    const kor::reports::StructureLayoutCounter drawing = kor::print::protocolDrawingCounter();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kor::core::Project project;
+        kor::core::TStructItemData object;
+        object.Type = kind::Object;
+        object.Name = "Tief";
+        kor::core::StructNode* board = project.tree.top().addChild(std::move(object));
+        kor::core::StructNode* house = board;
+        for (int level = 0; level < depth; ++level) {
+            kor::core::TStructItemData b;
+            b.Type = kind::Block;
+            b.Name = "UV";
+            board = board->addChild(std::move(b));
+            addWith(*board, kind::Fuse, "F", {});
+        }
+        state.ResumeTiming();
+        const auto run =
+            kor::reports::createProtocol(project, house, {&project.instrument, &lists, nullptr}, drawing, nullptr);
+        benchmark::DoNotOptimize(run.pages.pageCount());
+        benchmark::DoNotOptimize(kor::print::countStructurePages(project.tree.top(), false).pages);
+    }
+    state.SetComplexityN(depth);
+}
+BENCHMARK(BM_NestedBoards)->Unit(benchmark::kMillisecond)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Complexity();
 
 }  // namespace
 

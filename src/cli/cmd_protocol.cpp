@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cli_common.h"
 #include "cli_gui.h"
@@ -55,19 +57,27 @@ bool parseOptions(const Args& args, Options& o) {
 }
 
 // Items are numbered in tree order, as "kor-cli tree" shows them and as a save writes them.
-int itemNumber(const std::vector<core::StructNode*>& items, const core::StructNode* node) {
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == node) return static_cast<int>(i) + 1;
+class ItemNumbers {
+public:
+    explicit ItemNumbers(const std::vector<core::StructNode*>& items) {
+        for (size_t i = 0; i < items.size(); ++i) numbers_.emplace(items[i], static_cast<int>(i) + 1);
     }
-    return 0;
-}
+    int operator()(const core::StructNode* node) const {
+        const auto found = numbers_.find(node);
+        return found == numbers_.end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<const core::StructNode*, int> numbers_;
+};
 
 Json protocolJson(const core::StructNode& object, const reports::TFileProtData_DE& list,
                   const std::vector<core::StructNode*>& items) {
+    const ItemNumbers itemNumber(items);
     Json pages = Json::array();
     for (const auto& p : list.pages) {
         pages.push_back({{"sheet", p.sheet + 1},
-                         {"item", itemNumber(items, p.item)},
+                         {"item", itemNumber(p.item)},
                          {"continuation", p.continuation},
                          {"drawingPage", p.drawingPage}});
     }
@@ -86,7 +96,7 @@ Json protocolJson(const core::StructNode& object, const reports::TFileProtData_D
                 numbered[std::to_string(reports::textNumber(sheet, box))] = *reports::boxText(de, sheet, box);
             }
         }
-        texts[std::to_string(itemNumber(items, &n))] = std::move(numbered);
+        texts[std::to_string(itemNumber(&n))] = std::move(numbered);
         if (d.Type != core::kind::Block) return;
         Json circuits = Json::array();
         for (const auto& row : de.Page2Rows) {
@@ -94,9 +104,9 @@ Json protocolJson(const core::StructNode& object, const reports::TFileProtData_D
             for (int c = 0; c < reports::kCircuitColumns; ++c) columns.push_back(reports::circuitColumn(row, c));
             circuits.push_back(std::move(columns));
         }
-        boards.push_back({{"id", itemNumber(items, &n)}, {"name", reports::boardName(de)}, {"circuits", circuits}});
+        boards.push_back({{"id", itemNumber(&n)}, {"name", reports::boardName(de)}, {"circuits", circuits}});
     });
-    return {{"object", itemNumber(items, &object)}, {"pages", pages}, {"boards", boards}, {"texts", texts}};
+    return {{"object", itemNumber(&object)}, {"pages", pages}, {"boards", boards}, {"texts", texts}};
 }
 
 core::StructNode* firstObject(core::StructTree& tree) {

@@ -64,6 +64,12 @@ bool AtomicFile::fail(const char* what) {
     return false;
 }
 
+bool AtomicFile::refuse(const std::string& reason) {
+    error_ = "cannot replace " + target_.string() + ": " + reason;
+    discard();
+    return false;
+}
+
 void AtomicFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -82,7 +88,13 @@ bool AtomicFile::open() {
     // A replaced file keeps its permissions; a new one gets the usual ones (umask applies).
     mode_t mode = 0666;
     struct stat existing {};
-    if (::stat(file_.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+    if (::lstat(file_.c_str(), &existing) == 0) {
+        // A rename would put a regular file in place of the device, pipe or folder.
+        if (!S_ISREG(existing.st_mode)) return refuse("not a regular file");
+        mode = existing.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return fail("cannot replace");
+    }
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path candidate = file_.parent_path() / (temporaryPrefix() + std::to_string(random() % 1000000));
@@ -113,15 +125,21 @@ bool AtomicFile::write(std::string_view bytes) {
     return true;
 }
 
-bool AtomicFile::commit() {
-    if (fd_ < 0) {
+bool AtomicFile::flush() {
+    if (temporary_.empty()) {
         errno = EBADF;
         return fail("cannot write");
     }
+    if (fd_ < 0) return true;
     if (::fsync(fd_) != 0) return fail("cannot write");
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail("cannot write");
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (!flush()) return false;
     if (::rename(temporary_.c_str(), file_.c_str()) != 0) return fail("cannot replace");
     temporary_.clear();
     // Make the rename itself durable.

@@ -1,6 +1,7 @@
 #include "core/attachments.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -12,6 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The longest file name (bytes) the usual file systems take.
+constexpr size_t kMaxName = 255;
+// An extension longer than this is part of the rest like any other text.
+constexpr size_t kMaxExtension = 16;
+
 // The part of a file name from its second "_" on (empty when it has only one).
 std::string_view restOf(std::string_view fileName) {
     const size_t first = fileName.find('_');
@@ -20,77 +26,100 @@ std::string_view restOf(std::string_view fileName) {
     return second == std::string_view::npos ? std::string_view() : fileName.substr(second);
 }
 
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) {
-        const bool same = fs::equivalent(a, b, ec);
-        if (!ec) return same;
-    }
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+// The first `size` bytes of text or fewer, never ending inside a UTF-8 sequence.
+std::string_view cutToSize(std::string_view text, size_t size) {
+    if (text.size() <= size) return text;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return text.substr(0, size);
 }
 
-struct Planned {
+// item name + "_" + ID + rest, with `mark` before the rest's extension, cut to kMaxName.
+std::string composeName(std::string_view itemName, int32_t id, std::string_view rest, std::string_view mark) {
+    std::string head(itemName);
+    std::replace_if(head.begin(), head.end(), [](char c) { return c == '/' || c == '\0' || c == '_'; }, '-');
+    const std::string idPart = "_" + std::to_string(id);
+    // A mark needs a rest to stand in, or it would become part of the ID.
+    std::string_view stem = rest.empty() && !mark.empty() ? std::string_view("_") : rest;
+    std::string_view extension;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string_view::npos && dot > 0 && stem.size() - dot <= kMaxExtension) {
+        extension = stem.substr(dot);
+        stem = stem.substr(0, dot);
+    }
+    const size_t fixed = idPart.size() + mark.size() + extension.size();
+    const size_t stemRoom = kMaxName - fixed;
+    if (stem.size() > stemRoom) stem = cutToSize(stem, stemRoom);
+    const size_t headRoom = kMaxName - fixed - stem.size();
+    return std::string(cutToSize(head, headRoom)) + idPart + std::string(stem) + std::string(mark) +
+           std::string(extension);
+}
+
+struct Placement {
     fs::path from;
-    fs::path to;
+    std::string name;  // in the staging folder
 };
 
-// The files of every item, first come first served: a file moves with the first item (in tree
-// order) whose old ID it carries, never again with a later one.
-std::vector<Planned> plan(const fs::path& source, const fs::path& target, const std::vector<Renumbered>& items) {
+// Where the files of the old folder go. Items claim their files first come first served; names
+// that collide get a mark.
+std::vector<Placement> plan(const fs::path& source, const std::vector<Renumbered>& items, bool carryOthers) {
     std::unordered_multimap<int32_t, fs::path> byId;
     for (const auto& f : filesIn(source)) {
         if (const auto id = itemIdOf(f.filename().string())) byId.emplace(*id, f);
     }
-    std::vector<Planned> moves;
+    std::vector<std::pair<fs::path, const Renumbered*>> claimed;
     for (const auto& item : items) {
         const auto [begin, end] = byId.equal_range(item.oldId);
         std::vector<fs::path> files;
         for (auto it = begin; it != end; ++it) files.push_back(it->second);
         std::sort(files.begin(), files.end());
-        for (const auto& f : files) {
-            moves.push_back({f, target / renamedFile(f.filename().string(), item.name, item.newId)});
-        }
+        for (auto& f : files) claimed.emplace_back(std::move(f), &item);
         byId.erase(item.oldId);
     }
-    return moves;
+    std::vector<Placement> placements;
+    std::set<std::string> taken;
+    if (carryOthers) {
+        std::set<fs::path> ofItems;
+        for (const auto& c : claimed) ofItems.insert(c.first);
+        std::error_code ec;
+        for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+            if (ofItems.count(it->path())) continue;
+            taken.insert(it->path().filename().string());
+            placements.push_back({it->path(), it->path().filename().string()});
+        }
+    }
+    for (const auto& [file, item] : claimed) {
+        const std::string fileName = file.filename().string();
+        const std::string_view rest = restOf(fileName);
+        std::string name = composeName(item->name, item->newId, rest, {});
+        for (int n = 2; taken.count(name); ++n) {
+            name = composeName(item->name, item->newId, rest, "~" + std::to_string(n));
+        }
+        taken.insert(name);
+        placements.push_back({file, std::move(name)});
+    }
+    return placements;
 }
 
-bool copyAll(const std::vector<Planned>& moves, const fs::path& target) {
-    bool ok = true;
-    std::error_code ec;
-    if (!moves.empty()) fs::create_directories(target, ec);
-    for (const auto& m : moves) {
-        fs::copy_file(m.from, m.to, fs::copy_options::overwrite_existing, ec);
-        if (ec) ok = false;
+// A hard link where the file system allows one, else a copy; folders with everything in them.
+void linkOrCopy(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    const auto status = fs::symlink_status(from, ec);
+    if (ec) return;
+    if (fs::is_directory(status)) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::create_hard_links, ec);
+        if (!ec) return;
+        ec.clear();
+        fs::remove_all(to, ec);
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        return;
     }
-    return ok;
-}
-
-bool renameAll(const std::vector<Planned>& moves) {
-    bool ok = true;
-    std::error_code ec;
-    std::vector<Planned> second;
-    for (const auto& m : moves) {
-        if (m.from == m.to) continue;
-        // The temporary name keeps the new ID, so an interrupted save leaves each file with its item.
-        fs::path temporary = m.to;
-        temporary += ".kor-renaming";
-        fs::rename(m.from, temporary, ec);
-        if (ec) {
-            ok = false;
-            continue;
-        }
-        second.push_back({temporary, m.to});
+    fs::create_hard_link(from, to, ec);
+    if (!ec) return;
+    ec.clear();
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, ec);
+    } else {
+        fs::copy_file(from, to, ec);
     }
-    for (const auto& m : second) {
-        if (fs::exists(m.to, ec)) {
-            ok = false;  // two files would take one name: the second keeps its temporary name
-            continue;
-        }
-        fs::rename(m.from, m.to, ec);
-        if (ec) ok = false;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -112,13 +141,7 @@ std::optional<int32_t> itemIdOf(std::string_view fileName) {
 }
 
 std::string renamedFile(std::string_view fileName, std::string_view itemName, int32_t id) {
-    std::string out(itemName);
-    // A "/" would make the name a path into a sub-folder.
-    std::replace(out.begin(), out.end(), '/', '-');
-    out += '_';
-    out += std::to_string(id);
-    out += restOf(fileName);
-    return out;
+    return composeName(itemName, id, restOf(fileName), {});
 }
 
 std::vector<fs::path> filesIn(const fs::path& folder) {
@@ -133,14 +156,40 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
     return files;
 }
 
-bool relocate(const fs::path& currentFile, const fs::path& targetFile, const std::vector<Renumbered>& items) {
-    const fs::path source = folderOf(currentFile);
-    const fs::path target = folderOf(targetFile);
-    if (sameFolder(source, target)) return renameAll(plan(source, source, items));
-    // The target's old attachments belong to the file just replaced.
+bool sameFolder(const fs::path& currentFile, const fs::path& targetFile) {
+    const fs::path a = folderOf(currentFile);
+    const fs::path b = folderOf(targetFile);
     std::error_code ec;
-    fs::remove_all(target, ec);
-    return copyAll(plan(source, target, items), target) && !ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+bool stage(const fs::path& currentFile, const fs::path& targetFile, const std::vector<Renumbered>& items,
+           const fs::path& staging, std::string* error, const std::function<void()>& step) {
+    const bool same = sameFolder(currentFile, targetFile);
+    std::error_code ec;
+    fs::create_directory(staging, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + staging.string() + ": " + ec.message();
+        return false;
+    }
+    for (const auto& placement : plan(folderOf(currentFile), items, same)) {
+        const fs::path to = staging / placement.name;
+        if (same) {
+            linkOrCopy(placement.from, to, ec);
+        } else {
+            fs::copy_file(placement.from, to, ec);
+        }
+        if (ec) {
+            if (error) *error = "cannot copy " + placement.from.string() + " to " + to.string() + ": " + ec.message();
+            return false;
+        }
+        if (step) step();
+    }
+    return true;
 }
 
 }  // namespace kor::core::attachments

@@ -16,6 +16,7 @@
 #include "core/attachments.h"
 #include "core/file_text.h"
 #include "core/line_keys.h"
+#include "core/project_save.h"
 #include "core/protocol_lines.h"
 #include "text/catalogue.h"
 
@@ -643,6 +644,7 @@ int32_t countL1Lines(const TStructItemData& item) {
 
 ReadResult readProject(const std::filesystem::path& file, Project& project, const ReadOptions& options) {
     const std::string name = file.string();
+    recoverInterruptedSave(file);
     // Opened without waiting, so that a pipe or a device is refused instead of blocking forever.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return unreadable(kUnreadableKey, name);

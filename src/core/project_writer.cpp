@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/atomic_file.h"
 #include "core/attachments.h"
 #include "core/file_text.h"
+#include "core/project_save.h"
 #include "core/protocol_lines.h"
 
 namespace kor::core {
@@ -281,25 +281,22 @@ bool writeProject(Project& project, const std::filesystem::path& target, std::st
 bool writeProject(Project& project, const std::filesystem::path& target, const WriteOptions& options,
                   std::string* error) {
     try {
-        AtomicFile file(target);
-        if (!file.open()) {
-            if (error) *error = file.error();
+        ProjectSave save(project, target);
+        if (!save.open()) {
+            if (error) *error = save.error();
             return false;
         }
         std::vector<attachments::Renumbered> renumbered;
         const bool written = writeAll(
-            project, options, [&file](std::string_view piece) { return file.write(piece); }, kFlushSize, &renumbered);
-        if (!written || !file.commit()) {
+            project, options, [&save](std::string_view piece) { return save.write(piece); }, kFlushSize, &renumbered);
+        if (!written || !save.commit(renumbered)) {
             // The items keep the IDs that the previous file and the attachments still use.
             size_t k = 0;
             visitInFileOrder(project.tree.top(), [&](StructNode& node, const ItemLinks&) {
                 if (k < renumbered.size()) node.data().ID = renumbered[k++].oldId;
             });
-            if (error) *error = file.error();
+            if (error) *error = save.error();
             return false;
-        }
-        if (project.hasAttachments && !project.filePath.empty()) {
-            attachments::relocate(project.filePath, target, renumbered);
         }
         project.modified = false;
         return true;

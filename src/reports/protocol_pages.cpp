@@ -1,6 +1,7 @@
 #include "reports/protocol_pages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/item_kind.h"
 #include "reports/protocol_data.h"
@@ -47,12 +48,33 @@ private:
     TFileProtData_DE list_;
 };
 
+// Visits the items below root in tree order; the items below an item are visited only when
+// enter(item) says so. Without recursion, and every item at most once: a damaged file may
+// nest items far deeper than the editor allows.
+template <typename Node, typename Visit, typename Enter>
+void visitBelow(Node& root, Visit visit, Enter enter) {
+    std::vector<Node*> stack;
+    const auto pushChildren = [&stack](Node& n) {
+        const auto& children = n.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    };
+    pushChildren(root);
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        visit(*n);
+        if (enter(*n)) pushChildren(*n);
+    }
+}
+
 int32_t largestProtocolNumber(const core::StructNode& top, const core::StructNode* skip) {
     int32_t largest = 0;
-    top.forEach([&](const core::StructNode& n) {
-        if (&n == &top || (skip && skip->isAncestorOf(&n)) || &n == skip) return;
-        largest = std::max(largest, n.data().ShowIndex.DE);
-    });
+    visitBelow(
+        top,
+        [&](const core::StructNode& n) {
+            if (&n != skip) largest = std::max(largest, n.data().ShowIndex.DE);
+        },
+        [skip](const core::StructNode& n) { return &n != skip; });
     return largest;
 }
 
@@ -104,9 +126,15 @@ int32_t numberItems(core::StructTree& tree) {
 
 std::vector<core::StructNode*> boardCircuits(core::StructNode& board) {
     std::vector<core::StructNode*> circuits;
-    board.forEach([&](core::StructNode& n) {
-        if (&n != &board && isCircuitKind(n.data().Type) && nearestBlock(n) == &board) circuits.push_back(&n);
-    });
+    if (board.data().Type != kind::Block) return circuits;
+    // Below a nested board every item belongs to that board (or one deeper), never to this one.
+    const auto isBoard = [](const core::StructNode& n) { return n.data().Type == kind::Block; };
+    visitBelow(
+        board,
+        [&](core::StructNode& n) {
+            if (isCircuitKind(n.data().Type)) circuits.push_back(&n);
+        },
+        [&](const core::StructNode& n) { return !isBoard(n); });
     return circuits;
 }
 

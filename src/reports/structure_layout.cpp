@@ -47,11 +47,14 @@ std::vector<FlatRow> Flatten(const core::StructNode& top, bool includeTop) {
 }
 
 // The ancestors of row i that are rows, outermost first, at most `limit` of them (the
-// innermost ones are kept: they are what the page's first item hangs from).
+// innermost ones are kept: they are what the page's first item hangs from). Only those are
+// walked, so a deep tree costs no more per row than a shallow one.
 std::vector<int> Ancestors(const std::vector<FlatRow>& rows, int i, int limit) {
     std::vector<int> chain;
-    for (int p = rows[static_cast<size_t>(i)].parent; p >= 0; p = rows[static_cast<size_t>(p)].parent) chain.push_back(p);
-    if (static_cast<int>(chain.size()) > limit) chain.resize(static_cast<size_t>(std::max(0, limit)));
+    for (int p = rows[static_cast<size_t>(i)].parent; p >= 0 && static_cast<int>(chain.size()) < limit;
+         p = rows[static_cast<size_t>(p)].parent) {
+        chain.push_back(p);
+    }
     std::reverse(chain.begin(), chain.end());
     return chain;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,33 @@ TEST(ProtocolPageList, DrawingPagesAndTheLimitOfFiveHundred) {
     ASSERT_EQ(withDrawing.pageCount(), 1 + 25 * 2 + 3);
     EXPECT_EQ(withDrawing.pages.back().drawingPage, 3);
     EXPECT_EQ(withDrawing.pages.back().drawingFirstRow, 20);
+}
+
+// A damaged or generated file may nest boards far deeper than the editor allows: numbering,
+// the page list, each board's circuits and the structure drawing's count go through them
+// without recursion and without walking the chain above or below each board again.
+TEST(ProtocolPageList, HundredThousandNestedBoards) {
+    constexpr int kDepth = 100001;
+    core::Project project;
+    StructNode* object = add(project.tree.top(), kind::Object, "House");
+    StructNode* board = object;
+    StructNode* fuse = nullptr;
+    for (int level = 0; level < kDepth; ++level) {
+        board = add(*board, kind::Block, "UV");
+        fuse = add(*board, kind::Fuse, "F");
+    }
+    const StructureLayoutCounter drawing(60);
+    const auto list = buildPageList(project.tree, *object, PageListMode::Create, drawing);
+    EXPECT_EQ(list.pageCount(), kMaxPageEntries);
+    EXPECT_EQ(object->data().ShowIndex.DE, 1);
+    EXPECT_EQ(board->data().ShowIndex.DE, 2 * kDepth);
+    EXPECT_EQ(fuse->data().ShowIndex.DE, 2 * kDepth + 1);
+    EXPECT_EQ(boardCircuits(*object->child(0)), std::vector<StructNode*>{object->child(0)->child(0)});
+    EXPECT_EQ(boardCircuits(*board), std::vector<StructNode*>{fuse});
+
+    const std::vector<int> firstRows = drawing.pageFirstRows(*object);
+    EXPECT_GT(firstRows.size(), static_cast<size_t>(2 * kDepth / 60));
+    EXPECT_TRUE(std::is_sorted(firstRows.begin(), firstRows.end()));
 }
 
 TEST(ProtocolPageList, PreviewKeepsNumbersAndShowsEveryStoredRow) {
