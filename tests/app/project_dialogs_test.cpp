@@ -23,13 +23,6 @@ using namespace kor::test;
 namespace kind = kor::core::kind;
 
 namespace {
-void typeInto(QComboBox* box, const QString& text) {
-    QLineEdit* edit = box->lineEdit();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
 QStringList items(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QTest>
+#include <QUndoStack>
 
 #include "app/project/child_form.h"
 #include "app/project/settings_panel.h"
@@ -19,7 +20,6 @@
 #include "core/item_kind.h"
 #include "project_test_support.h"
 
-using kor::app::StructureDragData;
 using kor::app::TfrmChildForm;
 using kor::core::Answer;
 using kor::core::StructNode;
@@ -27,31 +27,6 @@ using namespace kor::test;
 namespace kind = kor::core::kind;
 
 namespace {
-StructNode* addUnder(TfrmChildForm& w, StructNode* parent, int k) {
-    w.selectNode(parent);
-    w.addItem(k);
-    return parent->child(parent->childCount() - 1);
-}
-
-// Drags `dragged` of `source` over `target` of `into` and drops it when the tree accepts it.
-// Returns whether the tree accepted the drop.
-bool dragAndDrop(TfrmChildForm& source, StructNode* dragged, TfrmChildForm& into, StructNode* target) {
-    auto* view = into.treeView();
-    view->expandAll();
-    const QModelIndex index = into.model()->indexOf(target);
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    StructureDragData data(&source, dragged);
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    if (!move.isAccepted()) return false;
-    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
-    return drop.isAccepted();
-}
-
 struct House {
     StructNode* object;
     StructNode* block;
@@ -250,21 +225,31 @@ private slots:
         unsaved->newStructure(QStringLiteral("Neu"));
         StructNode* unsavedBlock = addUnder(*unsaved, unsaved->project().tree.top().child(0), kind::Block);
         QVERIFY(!dragAndDrop(*a, fuse, *unsaved, unsavedBlock));
-        // A saved project takes them under the item's new ID; the emptied folder goes.
+        // A saved project takes them under the item's new ID. The source keeps its files until
+        // it is saved (its undo could bring the item back); then the emptied folder goes.
         auto b = f.makeWindow();
         QVERIFY(b->openFile(fileB));
         StructNode* blockB = find(*b, "Verteiler1");
         QVERIFY(dragAndDrop(*a, fuse, *b, blockB));
         const int32_t newId = blockB->child(blockB->childCount() - 1)->data().ID;
         QCOMPARE(QDir(folderB).entryList(QDir::Files), QStringList{QStringLiteral("Licht_%1_foto.jpg").arg(newId)});
+        QCOMPARE(QDir(folderA).entryList(QDir::Files), QStringList{QStringLiteral("Licht_%1_foto.jpg").arg(fuseId)});
+        QVERIFY(b->project().hasAttachments);
+        QVERIFY(a->saveFile(fileA));
         QVERIFY(!QDir(folderA).exists());
         QVERIFY(!a->project().hasAttachments);
-        QVERIFY(b->project().hasAttachments);
 
-        // Deleting the item deletes its files; the empty folder goes with them.
-        b->selectNode(blockB->child(blockB->childCount() - 1));
+        // Deleting the item keeps its files until the save: undo finds them again.
+        StructNode* moved = blockB->child(blockB->childCount() - 1);
+        b->selectNode(moved);
         f.prompter.answer(Answer::Yes);
         b->deleteSelected();
+        QVERIFY(QDir(folderB).exists());
+        b->undoStack()->undo();
+        QCOMPARE(blockB->child(blockB->childCount() - 1), moved);
+        QVERIFY(moved->marker() == kor::core::AttachmentMarker::HasAttachment);
+        b->undoStack()->redo();
+        QVERIFY(b->saveFile(fileB));
         QVERIFY(!QDir(folderB).exists());
         QVERIFY(!b->project().hasAttachments);
     }

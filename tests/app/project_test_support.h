@@ -2,11 +2,18 @@
 // Shared pieces of the project-window tests: a prompter that answers from a script, the German
 // catalogue, a private copy of "StructureNames.ini" and tree helpers.
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QModelIndex>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,6 +22,7 @@
 
 #include "app/project/child_form.h"
 #include "app/project/structure_model.h"
+#include "app/project/structure_view.h"
 #include "core/prompter.h"
 #include "core/settings.h"
 #include "core/tree.h"
@@ -103,6 +111,42 @@ inline std::string shape(const kor::core::StructNode& n) {
         out += " ";
     }
     return out;
+}
+
+// Replaces the text of an editable box by typing, as the user does.
+inline void typeInto(QComboBox* box, const QString& text) {
+    QLineEdit* edit = box->lineEdit();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// Selects parent, adds an item of kind k and returns it; null when nothing was added.
+inline kor::core::StructNode* addUnder(kor::app::TfrmChildForm& w, kor::core::StructNode* parent, int k) {
+    w.selectNode(parent);
+    const size_t before = parent->childCount();
+    w.addItem(k);
+    return parent->childCount() > before ? parent->child(parent->childCount() - 1) : nullptr;
+}
+
+// Drags `dragged` of `source` over `target` of `into` and drops it when the tree accepts it.
+// Returns whether the tree accepted the drop.
+inline bool dragAndDrop(kor::app::TfrmChildForm& source, kor::core::StructNode* dragged, kor::app::TfrmChildForm& into,
+                        kor::core::StructNode* target) {
+    auto* view = into.treeView();
+    view->expandAll();
+    const QModelIndex index = into.model()->indexOf(target);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    kor::app::StructureDragData data(&source, dragged);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    return drop.isAccepted();
 }
 
 }  // namespace kor::test

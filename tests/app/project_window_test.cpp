@@ -31,14 +31,6 @@ using namespace kor::test;
 namespace kind = kor::core::kind;
 
 namespace {
-// Replaces the text of an editable box by typing, as the user does.
-void typeInto(QComboBox* box, const QString& text) {
-    QLineEdit* edit = box->lineEdit();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
 std::set<int> offeredKinds(TfrmChildForm& w) {
     std::set<int> out;
     for (int tag = 1; tag <= 17; ++tag) {
@@ -47,12 +39,6 @@ std::set<int> offeredKinds(TfrmChildForm& w) {
     return out;
 }
 
-StructNode* addUnder(TfrmChildForm& w, StructNode* parent, int k) {
-    w.selectNode(parent);
-    const size_t before = parent->childCount();
-    w.addItem(k);
-    return parent->childCount() > before ? parent->child(parent->childCount() - 1) : nullptr;
-}
 }  // namespace
 
 class ProjectWindowTest : public QObject {

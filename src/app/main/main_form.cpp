@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
 
@@ -311,6 +313,18 @@ void TfrmMainForm::buildMenus() {
     connect(mmFile_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshFileMenu);
 
     mmEdit_ = addMenu("mmEdit", "mmEdit_15");
+    // Undo and Redo act on the steps of the active project window.
+    auto* undoGroup = new QUndoGroup(this);
+    undoGroup->setObjectName(QStringLiteral("UndoGroup"));
+    QAction* undo = undoGroup->createUndoAction(this, T("mmEditUndo_15"));
+    undo->setObjectName(QStringLiteral("mmEditUndo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction* redo = undoGroup->createRedoAction(this, T("mmEditRedo_15"));
+    redo->setObjectName(QStringLiteral("mmEditRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mmEdit_->addAction(undo);
+    mmEdit_->addAction(redo);
+    mmEdit_->addSeparator();
     addCommand(mmEdit_, Cmd::EditCopyErg);
     addCommand(mmEdit_, Cmd::EditSelAll);
     connect(mmEdit_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshEditMenu);
@@ -875,6 +889,7 @@ void TfrmMainForm::runAddItem(int kind) {
 ProjectSubWindow* TfrmMainForm::addProjectWindow(TfrmChildForm* form, const QString& caption) {
     auto* window = new ProjectSubWindow(form, ++windowNumbers_);
     form->setWindowTitle(caption);
+    findChild<QUndoGroup*>(QStringLiteral("UndoGroup"))->addStack(form->undoStack());
     mdi_->addSubWindow(window);
     windows_.append(window);
     connect(window, &ProjectSubWindow::closed, this, &TfrmMainForm::onWindowClosed);
@@ -1024,6 +1039,7 @@ void TfrmMainForm::onWindowClosed(ProjectSubWindow* window) {
 void TfrmMainForm::onProjectActivated() {
     TfrmChildForm* form = activeProject();
     if (form) form->setSaveAsCancelled(false);
+    findChild<QUndoGroup*>(QStringLiteral("UndoGroup"))->setActiveStack(form ? form->undoStack() : nullptr);
     refreshCommands();
     refreshAddItems(form ? form->selectedKind() : kor::core::kind::None);
 }

@@ -18,18 +18,23 @@
 #include <QSplitter>
 #include <QThread>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "app/common/busy_cursor.h"
 #include "app/project/de_bookkeeping.h"
+#include "app/project/find_bar.h"
 #include "app/project/project_text.h"
 #include "app/project/settings_controls.h"
 #include "app/project/settings_panel.h"
 #include "app/project/structure_model.h"
 #include "app/project/structure_view.h"
+#include "app/project/undo_commands.h"
 #include "printing/result_fonts.h"
 #include "core/attachments.h"
 #include "core/item_ids.h"
@@ -39,12 +44,14 @@
 #include "core/measure_list.h"
 #include "core/structure_names_file.h"
 #include "core/project_writer.h"
+#include "core/tree_edit.h"
 #include "results/rebuild.h"
 
 namespace kor::app {
 
 using kor::core::Answer;
 using kor::core::Buttons;
+using kor::core::RecordSnapshot;
 using kor::core::StructNode;
 using kor::core::TStructItemData;
 namespace kind = kor::core::kind;
@@ -151,14 +158,41 @@ void TfrmChildForm::build() {
     panel_ = new SettingsPanel(left);
     loadValueLists();
     model_ = new StructureModel(project_, icons_, this);
-    tree_ = new StructureView(left);
+    // The find bar stands over the tree it filters.
+    auto* treeSide = new QWidget(left);
+    auto* treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(0);
+    tree_ = new StructureView(treeSide);
     tree_->setObjectName(QStringLiteral("StructTree"));
     tree_->setModel(model_);
     tree_->setDragSource(this);
     tree_->setIndentation(25);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    findBar_ = new FindBar(
+        tree_, model_, [this]() -> const StructNode& { return project_.tree.top(); },
+        [this](const StructNode* n) { selectNode(n); }, treeSide);
+    treeLayout->addWidget(findBar_);
+    treeLayout->addWidget(tree_, 1);
     left->setStretchFactor(0, 0);
     left->setStretchFactor(1, 1);
+    undo_ = new QUndoStack(this);
+    undoContext_ = std::make_unique<UndoContext>(
+        UndoContext{*model_, project_, [this](const StructNode* focus) { undoStepApplied(focus); },
+                    [this](const StructNode& subtree) { noteRemoved(subtree); },
+                    [this](StructNode& subtree) { notePutBack(subtree); }});
+    connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) { applyModified(!clean); });
+    // Find keys act in the whole window: the tree, the settings panel and the result table.
+    const auto windowKey = [this](const QKeySequence& key, auto slot) {
+        auto* a = new QAction(this);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    windowKey(QKeySequence::Find, [this] { openFind(); });
+    windowKey(QKeySequence(Qt::Key_F3), [this] { findNext(false); });
+    windowKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findNext(true); });
 
     auto* right = new QWidget(splitter_);
     resultSide_ = right;
@@ -252,6 +286,20 @@ void TfrmChildForm::setItemPreparation(std::function<void(TStructItemData&, bool
 QString TfrmChildForm::filePath() const { return QString::fromStdString(project_.filePath.string()); }
 
 void TfrmChildForm::setModified(bool modified) {
+    if (modified && session_) {
+        // The session's end makes the step that carries this change.
+        applyModified(true);
+        return;
+    }
+    if (modified) {
+        undo_->resetClean();
+    } else {
+        undo_->setClean();
+    }
+    applyModified(modified);
+}
+
+void TfrmChildForm::applyModified(bool modified) {
     if (project_.modified == modified) return;
     project_.modified = modified;
     emit modifiedChanged(modified);
@@ -274,6 +322,9 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
         model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });
     }
     reading_ = false;
+    // The tree was replaced: earlier steps name nodes that are gone.
+    undo_->clear();
+    removedIds_.clear();
     newFunctionFound_ = result.newFunctionFound;
     if (!result.ok) {
         lastReadError_ = QString::fromStdString(result.error.message());
@@ -295,10 +346,17 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
 bool TfrmChildForm::saveFile(const QString& path) {
     const std::filesystem::path target = path.toStdString();
     std::string error;
+    // Attachments of items removed since the last save leave before the save renumbers the
+    // items: a file left behind with a former ID would be taken for another item's.
+    const bool ownFile = project_.hasFile && QFileInfo(filePath()) == QFileInfo(path);
+    if (ownFile) setAsideRemovedAttachments();
     if (!kor::core::writeProject(project_, target, writeOptions_, &error)) {
+        if (ownFile) finishRemovedAttachments(false);
         lastWriteError_ = QString::fromStdString(error);
         return false;
     }
+    if (ownFile) finishRemovedAttachments(true);
+    removedIds_.clear();
     lastWriteError_.clear();
     project_.filePath = target;
     project_.hasFile = true;
@@ -319,6 +377,9 @@ void TfrmChildForm::newStructure(const QString& name) {
     loadValueLists();
     addItem(kind::Object);
     addItem(kind::Object);
+    // The new structure is where undo starts; it is unsaved, so never clean.
+    undo_->clear();
+    setModified(true);
 }
 
 // ---- closing -------------------------------------------------------------------------------
@@ -423,20 +484,26 @@ void TfrmChildForm::onSelectionChanged() {
     refreshViews();
 }
 
-void TfrmChildForm::afterChange() {
-    setModified(true);
+void TfrmChildForm::afterChange(QUndoCommand* step) {
+    if (step) {
+        undo_->push(step);
+    } else {
+        setModified(true);
+    }
     emit selectionChanged();
 }
 
 void TfrmChildForm::onNameEdited(const QString& name) {
     StructNode* n = selectedNode();
     if (!n || !n->parent()) return;
+    const RecordSnapshot before(project_.tree.top(), {n}, false);
     n->data().Name = name.toStdString();
     model_->nodeChanged(n);
     const int32_t k = n->data().Type;
     names().adoptName(k, name.toStdString());
     if (renameTouchesProtocol(k)) de::refreshObjects({de::objectOf(n)});
-    afterChange();
+    afterChange(new RecordEditCommand(*undoContext_, undoText("undoRename_15", n), before.changes(project_.tree.top()),
+                                      n, RecordEditCommand::Name));
 }
 
 void TfrmChildForm::onNameLeft() {
@@ -454,15 +521,19 @@ void TfrmChildForm::onSettingEdited(int tag, const QString& value) {
     StructNode* n = selectedNode();
     const SettingsControl* c = settingsControl(tag);
     if (!n || !c) return;
+    const RecordSnapshot before(project_.tree.top(), {n}, false);
     n->data().mutableSettings().*(c->field) = value.toStdString();
-    afterChange();
+    afterChange(new RecordEditCommand(*undoContext_, undoText("undoSetting_15", n), before.changes(project_.tree.top()),
+                                      n, RecordEditCommand::Setting, tag));
 }
 
 void TfrmChildForm::onMeasureToggled(int entry, bool on) {
     StructNode* n = selectedNode();
     if (!n) return;
+    const RecordSnapshot before(project_.tree.top(), {n}, false);
     n->data().setMeasure(entry, on);
-    afterChange();
+    afterChange(new RecordEditCommand(*undoContext_, undoText("undoMeasures_15", n), before.changes(project_.tree.top()),
+                                      n));
 }
 
 void TfrmChildForm::onKindMenu() {
@@ -479,10 +550,11 @@ bool TfrmChildForm::canConvertSelected(int k) const {
 void TfrmChildForm::convertSelected(int k) {
     StructNode* n = selectedNode();
     if (!n || !kor::core::canChangeKind(*n, k)) return;
+    const RecordSnapshot before(project_.tree.top(), {n}, false);
     n->data().Type = k;
     model_->nodeChanged(n);
     panel_->setKindIcon(icons_.image(kor::core::kindImage(k)));
-    afterChange();
+    afterChange(new RecordEditCommand(*undoContext_, undoText("undoKind_15", n), before.changes(project_.tree.top()), n));
 }
 
 // ---- adding and deleting -------------------------------------------------------------------
@@ -561,6 +633,7 @@ void TfrmChildForm::addItem(int k) {
         return;
     }
     const std::string name = kor::core::nextItemName(template_.record().Name, place.nameScope);
+    const RecordSnapshot before(project_.tree.top(), {}, false);
     auto node = std::make_unique<StructNode>(template_.newRecord(project_.newId(), name));
     if (project_.hasAttachments) node->setMarker(kor::core::AttachmentMarker::NoAttachment);
     StructNode* added = model_->insertNode(place.parent, std::move(node));
@@ -571,7 +644,7 @@ void TfrmChildForm::addItem(int k) {
     }
     de::noteAdded(project_.tree, *added);
     refreshViews();
-    afterChange();
+    afterChange(new InsertCommand(*undoContext_, undoText("undoAdd_15", added), before.changes(project_.tree.top()), added));
 }
 
 StructNode* TfrmChildForm::deleteTarget() {
@@ -590,38 +663,51 @@ void TfrmChildForm::deleteSelected() {
                                  : message + "  " + name.toStdString() + " ?";
     if (prompter_.question(text, kor::text::Text("mbcConfirmation_20"), Buttons::YesNo) != Answer::Yes) return;
 
+    const QString what = undoText("undoDelete_15", target);
+    const RecordSnapshot before(project_.tree.top(), {}, false);
     de::noteDeleting(*target);
-    if (project_.hasAttachments) {
-        deleteAttachmentsOf(*target);
-        dropAttachmentsFolderIfEmpty();
-    }
+    noteRemoved(*target);
+    QUndoCommand* step = nullptr;
     if (!target->parent()) {
-        showTopNode();
+        // Everything goes; a fresh tree with its top node stands in for it.
+        kor::core::StructTree former;
+        former.top().data().ID = project_.newId();
+        model_->resetTree(true, [&] { std::swap(project_.tree, former); });
+        tree_->expand(model_->indexOf(&project_.tree.top()));
+        step = new ReplaceTreeCommand(*undoContext_, what, std::move(former));
     } else {
         StructNode* formerParent = target->parent();
+        const size_t formerRow = target->row();
         const bool measurement = target->data().Type == kind::Measurement;
         std::unique_ptr<StructNode> gone = model_->takeNode(target);
         if (measurement && replay_) {
             if (StructNode* block = de::replayBlock(formerParent)) replay_(project_, *block, gone->data());
         }
+        step = new RemoveCommand(*undoContext_, what, before.changes(project_.tree.top()), formerParent, formerRow,
+                                 std::move(gone));
     }
     onSelectionChanged();
-    setModified(true);
+    afterChange(step);
 }
 
 void TfrmChildForm::redefineAll() {
+    const RecordSnapshot before(project_.tree.top(), {}, true);
     project_.tree.top().forEach([](StructNode& n) {
         if (n.data().Type == kind::Location) n.data().Type = kindByLevel(n.level());
     });
     model_->allNodesChanged();
-    afterChange();
+    afterChange(new RecordEditCommand(*undoContext_, catalogueText("undoRedefineAll_15"),
+                                      before.changes(project_.tree.top()), selectedNode()));
 }
 
 void TfrmChildForm::addAllMainProtectiveConductors() {
+    // One step: undo takes all of them away again.
+    undo_->beginMacro(undoText("undoAdd_15", selectedNode()));
     for (int32_t k : {kind::AnEarthCond, kind::AnWaterService, kind::AnOilService, kind::AnLightningProt,
                       kind::AnGasService, kind::AnStructSteel, kind::AnOtherServices, kind::AnEarthElectrode}) {
         addItem(k);
     }
+    undo_->endMacro();
 }
 
 void TfrmChildForm::setMoveMode(bool on) {
@@ -676,6 +762,10 @@ void TfrmChildForm::rewrapChecklists() {
     if (changed) refreshViews();
 }
 
+void TfrmChildForm::openFind() { findBar_->open(); }
+
+void TfrmChildForm::findNext(bool backwards) { findBar_->step(backwards); }
+
 void TfrmChildForm::refreshViews() { table_->setRows(measurementsForView(selectedNode(), view_, subItems_), view_); }
 
 // ---- attachments ---------------------------------------------------------------------------
@@ -694,18 +784,6 @@ bool TfrmChildForm::subtreeHasAttachments(const StructNode& node) const {
         if (id && ids.count(*id)) return true;
     }
     return false;
-}
-
-void TfrmChildForm::deleteAttachmentsOf(const StructNode& node) {
-    std::set<int32_t> ids;
-    node.forEach([&](const StructNode& n) { ids.insert(n.data().ID); });
-    for (const auto& f : attachments::filesIn(attachmentsFolder().toStdString())) {
-        const auto id = attachments::itemIdOf(f.filename().string());
-        if (id && ids.count(*id)) {
-            std::error_code ec;
-            std::filesystem::remove(f, ec);
-        }
-    }
 }
 
 void TfrmChildForm::dropAttachmentsFolderIfEmpty() {
@@ -791,20 +869,35 @@ bool TfrmChildForm::acceptsDrop(const TfrmChildForm* source, StructNode* dragged
     return kor::core::canDrop(dragged->data().Type, target->data().Type);
 }
 
-std::unique_ptr<StructNode> TfrmChildForm::giveAway(StructNode* node) {
+void TfrmChildForm::giveAway(StructNode* node) {
+    const QString what = undoText("undoMove_15", node);
+    const RecordSnapshot before(project_.tree.top(), {}, false);
+    StructNode* formerParent = node->parent();
+    const size_t formerRow = node->row();
     StructNode* object = de::objectOf(node);
+    noteRemoved(*node);
     std::unique_ptr<StructNode> taken = model_->takeNode(node);
     if (object) de::refreshObjects({object});
+    if (taken->data().Type == kind::Measurement && replay_) {
+        if (StructNode* block = de::replayBlock(formerParent)) replay_(project_, *block, taken->data());
+    }
     onSelectionChanged();
-    // The items left this project: its file no longer matches it.
-    setModified(true);
-    return taken;
+    // The items left this project: a step of its own here, undone here (the other window's
+    // copies stay there until undone in that window).
+    afterChange(new RemoveCommand(*undoContext_, what, before.changes(project_.tree.top()), formerParent, formerRow,
+                                  std::move(taken)));
 }
 
 void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructNode* target) {
     if (!acceptsDrop(source, dragged, target)) return;
-    StructNode* formerParent = dragged->parent();
+    StructNode* const fromParent = dragged->parent();
+    const size_t fromRow = dragged->row();
+    StructNode* formerParent = fromParent;
     StructNode* oldObject = de::objectOf(dragged);
+    const QString what = undoText("undoMove_15", dragged);
+    // A drop renumbers every item: the snapshot keeps every kind and number.
+    const RecordSnapshot before(project_.tree.top(), {dragged}, true);
+    StructNode* arrived = nullptr;  // the copy of a subtree from another window
     if (moveMode_) {
         model_->moveNode(dragged, target->parent(), target->row());
     } else {
@@ -827,12 +920,13 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
             std::vector<int32_t> oldIds;
             copy->forEach([&](const StructNode& n) { oldIds.push_back(n.data().ID); });
             kor::core::assignNewIds(*copy, project_);
-            // The attachment files travel with their items, renamed to the new IDs.
+            // The attachment files go along as copies under the new IDs; the source keeps its own
+            // until it is saved, so that either window can undo its half of the move.
             const QString from = source->attachmentsFolder();
             if (source->project_.hasAttachments && !from.isEmpty() && project_.hasFile) {
                 const std::filesystem::path to = attachments::folderOf(project_.filePath);
                 size_t i = 0;
-                bool moved = false;
+                bool copied = false;
                 copy->forEach([&](const StructNode& n) {
                     const int32_t oldId = oldIds[i++];
                     for (const auto& f : attachments::filesIn(from.toStdString())) {
@@ -842,28 +936,17 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
                         std::error_code ec;
                         std::filesystem::create_directories(to, ec);
                         const auto dest = to / attachments::renamedFile(fileName, n.data().Name, n.data().ID);
-                        std::filesystem::rename(f, dest, ec);
-                        if (ec) {
-                            ec.clear();
-                            if (std::filesystem::copy_file(f, dest, ec)) std::filesystem::remove(f, ec);
+                        if (std::filesystem::copy_file(f, dest, std::filesystem::copy_options::overwrite_existing, ec)) {
+                            copied = true;
                         }
-                        moved = true;
                     }
                 });
-                if (moved) project_.hasAttachments = true;
+                if (copied) project_.hasAttachments = true;
             }
-            const bool wasMeasurement = measurement;
-            TStructItemData measurementCopy = wasMeasurement ? dragged->data() : TStructItemData{};
-            std::unique_ptr<StructNode> gone = source->giveAway(dragged);
-            if (wasMeasurement && source->replay_) {
-                if (StructNode* block = de::replayBlock(formerParent)) {
-                    source->replay_(source->project_, *block, measurementCopy);
-                }
-            }
-            if (source->project_.hasAttachments) source->dropAttachmentsFolderIfEmpty();
+            source->giveAway(dragged);
             formerParent = nullptr;
             oldObject = nullptr;
-            model_->insertNode(target, std::move(copy));
+            arrived = model_->insertNode(target, std::move(copy));
             setMarkers();
         }
         tree_->expand(model_->indexOf(target));
@@ -876,7 +959,113 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
     // Measurements dropped into a new structure bring its result table along.
     if (resultSide_->isHidden() && containsMeasurement(project_.tree.top())) resultSide_->show();
     refreshViews();
-    afterChange();
+    kor::core::RecordChanges records = before.changes(project_.tree.top());
+    if (arrived) {
+        afterChange(new InsertCommand(*undoContext_, what, std::move(records), arrived));
+    } else {
+        afterChange(new MoveCommand(*undoContext_, what, std::move(records), dragged, fromParent, fromRow));
+    }
+}
+
+// ---- undo ----------------------------------------------------------------------------------
+
+void TfrmChildForm::beginRecordSession() {
+    // Protocols change the records of objects, boards and circuits, and protocol numbers;
+    // measurements are only read.
+    std::vector<const StructNode*> structure;
+    std::as_const(project_.tree.top()).forEach([&structure](const StructNode& n) {
+        if (!kind::isMeasurement(n.data().Type)) structure.push_back(&n);
+    });
+    session_ = std::make_unique<RecordSnapshot>(project_.tree.top(), structure, true);
+}
+
+void TfrmChildForm::endRecordSession(const QString& text) {
+    if (!session_) return;
+    kor::core::RecordChanges changes = session_->changes(project_.tree.top());
+    session_.reset();
+    if (changes.empty()) {
+        applyModified(!undo_->isClean());
+        return;
+    }
+    undo_->push(new RecordEditCommand(*undoContext_, text, std::move(changes), selectedNode()));
+}
+
+QString TfrmChildForm::undoText(const char* key, const StructNode* node) const {
+    const QString action = catalogueText(key);
+    if (!node) return action;
+    const QString name = model_->data(model_->indexOf(node), Qt::DisplayRole).toString();
+    return name.isEmpty() ? action : action + QStringLiteral(" \"") + name + QLatin1Char('"');
+}
+
+bool TfrmChildForm::inTree(const StructNode* node) const {
+    while (node && node->parent()) node = node->parent();
+    return node && node == &project_.tree.top();
+}
+
+void TfrmChildForm::undoStepApplied(const StructNode* focus) {
+    if (project_.hasAttachments) {
+        setMarkers();
+    } else {
+        model_->allNodesChanged();
+    }
+    if (focus && inTree(focus)) {
+        if (focus->parent()) tree_->expand(model_->indexOf(focus->parent()));
+        selectNode(focus);
+        // The files of a renamed item follow its name back and forth.
+        renameAttachments(*focus);
+    }
+    if (resultSide_->isHidden() && containsMeasurement(project_.tree.top())) resultSide_->show();
+    onSelectionChanged();
+}
+
+void TfrmChildForm::noteRemoved(const StructNode& subtree) {
+    subtree.forEach([this](const StructNode& n) { removedIds_.insert(n.data().ID); });
+}
+
+void TfrmChildForm::notePutBack(StructNode& subtree) {
+    std::unordered_set<int32_t> used;
+    std::as_const(project_.tree.top()).forEach([&used](const StructNode& n) { used.insert(n.data().ID); });
+    bool taken = false;
+    std::as_const(subtree).forEach([&](const StructNode& n) { taken = taken || used.count(n.data().ID) > 0; });
+    // A save in between numbered the items afresh: the former IDs may be others' by now.
+    if (taken) kor::core::assignNewIds(subtree, project_);
+    std::as_const(subtree).forEach([this](const StructNode& n) { removedIds_.erase(n.data().ID); });
+}
+
+namespace {
+std::filesystem::path asideFolder(const QString& attachmentsFolder) {
+    return std::filesystem::path(attachmentsFolder.toStdString()) / ".removed";
+}
+}  // namespace
+
+void TfrmChildForm::setAsideRemovedAttachments() {
+    if (!project_.hasAttachments || removedIds_.empty()) return;
+    std::unordered_set<int32_t> present;
+    std::as_const(project_.tree.top()).forEach([&present](const StructNode& n) { present.insert(n.data().ID); });
+    const QString folder = attachmentsFolder();
+    const auto aside = asideFolder(folder);
+    for (const auto& f : attachments::filesIn(folder.toStdString())) {
+        const auto id = attachments::itemIdOf(f.filename().string());
+        if (!id || !removedIds_.count(*id) || present.count(*id)) continue;
+        std::error_code ec;
+        std::filesystem::create_directories(aside, ec);
+        std::filesystem::rename(f, aside / f.filename(), ec);
+    }
+}
+
+void TfrmChildForm::finishRemovedAttachments(bool saved) {
+    const QString folder = attachmentsFolder();
+    if (folder.isEmpty()) return;
+    const auto aside = asideFolder(folder);
+    std::error_code ec;
+    if (!std::filesystem::exists(aside, ec)) return;
+    if (saved) {
+        std::filesystem::remove_all(aside, ec);
+    } else {
+        for (const auto& f : attachments::filesIn(aside)) std::filesystem::rename(f, std::filesystem::path(folder.toStdString()) / f.filename(), ec);
+        std::filesystem::remove(aside, ec);  // only when every file went back
+    }
+    dropAttachmentsFolderIfEmpty();
 }
 
 }  // namespace kor::app

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "app/project/project_icons.h"
 #include "app/project/view_rows.h"
@@ -27,9 +28,15 @@ class QCheckBox;
 class QMenu;
 class QRadioButton;
 class QSplitter;
+class QUndoCommand;
+class QUndoStack;
 
 namespace kor::print {
 class QtTextMeasure;
+}
+
+namespace kor::core {
+class RecordSnapshot;
 }
 
 namespace kor::app {
@@ -39,6 +46,8 @@ class SettingsPanel;
 class StructureDragData;
 class StructureModel;
 class StructureView;
+class FindBar;
+struct UndoContext;
 
 struct ChildFormContext {
     kor::core::Prompter& prompter;
@@ -76,7 +85,15 @@ public:
     void setItemPreparation(std::function<void(kor::core::TStructItemData&, bool&)> prepare);
 
     bool isModified() const { return project_.modified; }
+    // Marks a change made outside the undo stack (header, protocol): no undo leads back to the
+    // saved state any more. false: the project now matches its file (saved, or discarded).
     void setModified(bool modified);
+    // Every change to the tree is a step here; the modified mark follows its saved state.
+    QUndoStack* undoStack() const { return undo_; }
+    // Changes another window makes to the records of this project between begin and end (a
+    // protocol window session) become one step; see RecordSession.
+    void beginRecordSession();
+    void endRecordSession(const QString& text);
     QString filePath() const;
     bool hasFile() const { return project_.hasFile; }
     bool isReading() const { return reading_; }
@@ -131,6 +148,12 @@ public:
     void setSubItems(bool on);
     void refreshViews();
 
+    // ---- find ----------------------------------------------------------------------------
+    // The filter bar over the tree (Ctrl+F); F3 / Shift+F3 select the next / previous match.
+    FindBar* findBar() const { return findBar_; }
+    void openFind();
+    void findNext(bool backwards = false);
+
     // ---- parts (for the main window and the tests) ---------------------------------------
     StructureView* treeView() const { return tree_; }
     StructureModel* model() const { return model_; }
@@ -168,11 +191,24 @@ private:
     void onMeasureToggled(int entry, bool on);
     void onKindMenu();
     void onTreeMenu(const QPoint& pos);
-    void afterChange();
+    // After an edit: the step goes onto the undo stack (null: an edit that is no step).
+    void afterChange(QUndoCommand* step = nullptr);
+    void applyModified(bool modified);
+    // After an undo or redo: markers, views and panel follow; focus is selected when in the tree.
+    void undoStepApplied(const kor::core::StructNode* focus);
+    bool inTree(const kor::core::StructNode* node) const;
+    // Items leaving the tree keep their attachment files until the project is saved.
+    void noteRemoved(const kor::core::StructNode& subtree);
+    void notePutBack(kor::core::StructNode& subtree);
+    // Before a save over the project's own file the files of removed items are set aside; after
+    // it they are deleted (saved) or put back (the save failed, or went to another file, whose
+    // old file still names them).
+    void setAsideRemovedAttachments();
+    void finishRemovedAttachments(bool saved);
+    QString undoText(const char* key, const kor::core::StructNode* node) const;
     bool runSave();
     QString attachmentsFolder() const;
     bool subtreeHasAttachments(const kor::core::StructNode& node) const;
-    void deleteAttachmentsOf(const kor::core::StructNode& node);
     void dropAttachmentsFolderIfEmpty();
     void setMarkers();
     void renameAttachments(const kor::core::StructNode& node);
@@ -185,8 +221,8 @@ private:
     // panel's new width.
     int panelWrapWidth() const;
     void rewrapChecklists();
-    // Hands a dragged subtree over to another window and forgets it here.
-    std::unique_ptr<kor::core::StructNode> giveAway(kor::core::StructNode* node);
+    // Hands a dragged subtree over to another window: a step here that removes it.
+    void giveAway(kor::core::StructNode* node);
 
     kor::core::Prompter& prompter_;
     kor::core::Settings& settings_;
@@ -227,6 +263,27 @@ private:
     QCheckBox* subBox_ = nullptr;
     QMenu* treeMenu_ = nullptr;
     QMenu* attachmentsMenu_ = nullptr;
+    QUndoStack* undo_ = nullptr;
+    std::unique_ptr<UndoContext> undoContext_;
+    // IDs of items taken out of the tree since the last save, whose attachment files wait for it.
+    std::set<int32_t> removedIds_;
+    FindBar* findBar_ = nullptr;
+    std::unique_ptr<kor::core::RecordSnapshot> session_;
+};
+
+// One record session for the lifetime of the object.
+class RecordSession {
+public:
+    RecordSession(TfrmChildForm& form, QString text) : form_(form), text_(std::move(text)) {
+        form_.beginRecordSession();
+    }
+    ~RecordSession() { form_.endRecordSession(text_); }
+    RecordSession(const RecordSession&) = delete;
+    RecordSession& operator=(const RecordSession&) = delete;
+
+private:
+    TfrmChildForm& form_;
+    QString text_;
 };
 
 }  // namespace kor::app

@@ -41,6 +41,8 @@ bool ProtocolService::ensureLayout() {
 
 void ProtocolService::run(TfrmChildForm& form, bool create) {
     if (!ensureLayout()) return;
+    // What the protocol creates and what is typed into it is one undo step of the project.
+    const RecordSession session(form, QString::fromStdString(text::Text("undoProtocol_15")));
     core::Project& project = form.project();
     const reports::StructureLayoutCounter drawing = print::protocolDrawingCounter();
     reports::ProtocolRun run;
