@@ -30,6 +30,12 @@ inline std::optional<std::string_view> numberedKeyValue(std::string_view line, s
     return value;
 }
 
+// A marker, flag or field without the blanks an editor may leave at the end of a line.
+inline std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 // A decimal integer with optional blanks around it; nullopt for anything else (also overflow).
 inline std::optional<int32_t> parseDecimal(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

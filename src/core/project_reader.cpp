@@ -18,7 +18,9 @@
 #include "core/line_keys.h"
 #include "core/project_save.h"
 #include "core/protocol_lines.h"
+#include "core/settings_lines.h"
 #include "text/catalogue.h"
+#include "text/encoding.h"
 
 namespace kor::core {
 
@@ -28,6 +30,14 @@ constexpr std::string_view kReadErrorKey = "msgFileReadError_35";
 constexpr std::string_view kUnreadableKey = "msgFileUnreadable_35";
 constexpr std::string_view kNoProjectKey = "msgNoProjectFile_35";
 constexpr std::string_view kNotRegularKey = "msgNotRegularFile_35";
+constexpr std::string_view kBadUtf16Key = "msgFileBadUtf16_35";
+constexpr std::string_view kEndsInItemKey = "msgFileEndsInItem_35";
+constexpr std::string_view kEndsInSectionKey = "msgFileEndsInSection_35";
+constexpr std::string_view kValueCountKey = "msgProtocolValueCount_35";
+constexpr std::string_view kNotWindows1252Key = "msgFileNotWindows1252_35";
+constexpr std::string_view kMoreWarningsKey = "msgFileMoreWarnings_35";
+// A damaged file may give a warning on every line: the first ones tell what is wrong.
+constexpr size_t kShownWarnings = 10;
 constexpr std::string_view kSectionEnd = "------";
 constexpr std::string_view kBlockEnd = "----------";
 
@@ -41,7 +51,8 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 class LineSource {
 public:
     explicit LineSource(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()), eof_(true) {}
-    explicit LineSource(std::FILE* file) : file_(file), buffer_(kChunk, '\0'), data_(buffer_.data()) {}
+    // `start`: the first byte after a byte-order mark.
+    LineSource(std::FILE* file, long start) : file_(file), start_(start), buffer_(kChunk, '\0'), data_(buffer_.data()) {}
 
     bool next(std::string_view& line) {
         if (again_) {
@@ -71,7 +82,7 @@ public:
         pos_ = 0;
         again_ = false;
         if (file_) {
-            std::rewind(file_);
+            failed_ = std::fseek(file_, start_, SEEK_SET) != 0;
             end_ = 0;
             eof_ = false;
         }
@@ -110,6 +121,7 @@ private:
     }
 
     std::FILE* file_ = nullptr;
+    long start_ = 0;
     std::string buffer_;
     const char* data_;
     size_t pos_ = 0;
@@ -125,13 +137,18 @@ private:
 // control characters (terminal escapes, NULs) shown as blanks.
 constexpr size_t kQuotedLineLength = 60;
 
-std::string quotedLine(std::string_view line) {
-    const bool cut = line.size() > kQuotedLineLength;
-    std::string piece(line.substr(0, kQuotedLineLength));
+std::string quotedLine(std::string_view line, FileEncoding encoding) {
+    size_t length = std::min(line.size(), kQuotedLineLength);
+    // A UTF-8 line is cut before a character, never inside one.
+    while (encoding == FileEncoding::Utf8 && length < line.size() && length > 0 &&
+           (static_cast<unsigned char>(line[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    std::string piece(line.substr(0, length));
     for (char& c : piece) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     }
-    return fromFileText(piece) + (cut ? "\u2026" : "");
+    return fromFileText(piece, encoding) + (length < line.size() ? "\u2026" : "");
 }
 
 struct FileCloser {
@@ -156,7 +173,7 @@ std::string convertDateLine(std::string_view value) {
     return out.size() == 4 ? std::string(value) : out;
 }
 
-// The evaluation status of an "A" line: its third ";"-separated field.
+// The evaluation status of an "A" line: its third ";"-separated field (blanks behind it allowed).
 void applyStatusLine(std::string_view value, uint8_t& status) {
     size_t start = 0;
     for (int field = 0; field < 2; ++field) {
@@ -165,7 +182,8 @@ void applyStatusLine(std::string_view value, uint8_t& status) {
         start = semi + 1;
     }
     const size_t semi = value.find(';', start);
-    const std::string_view field = value.substr(start, semi == std::string_view::npos ? semi : semi - start);
+    const std::string_view field =
+        withoutTrailingBlanks(value.substr(start, semi == std::string_view::npos ? semi : semi - start));
     if (field == "0") {
         status = 0;
     } else if (field == "1") {
@@ -179,8 +197,13 @@ void applyStatusLine(std::string_view value, uint8_t& status) {
 
 class Reader {
 public:
-    Reader(LineSource& lines, const ReadOptions& options, std::string name, std::filesystem::path attachmentsFolder)
-        : lines_(lines), options_(options), name_(std::move(name)), attachmentsFolder_(std::move(attachmentsFolder)) {}
+    Reader(LineSource& lines, FileEncoding encoding, const ReadOptions& options, std::string name,
+           std::filesystem::path attachmentsFolder)
+        : lines_(lines),
+          encoding_(encoding),
+          options_(options),
+          name_(std::move(name)),
+          attachmentsFolder_(std::move(attachmentsFolder)) {}
 
     ReadResult run(Project& project) {
         result_.ok = readAll();
@@ -198,6 +221,9 @@ public:
             result_.error.key = std::string(kUnreadableKey);
         }
         if (!result_.ok) return result_;
+        if (hiddenWarnings_ > 0) {
+            result_.warnings.push_back({std::string(kMoreWarningsKey), name_, 0, {}, {std::to_string(hiddenWarnings_)}});
+        }
         project.instrument = std::move(instrument_);
         project.header = std::move(header_);
         project.comments = std::move(comments_);
@@ -210,6 +236,36 @@ public:
     }
 
 private:
+    // Every line is taken through here: it notes the end of the file, and a UTF-8 file's first
+    // line with characters that a save (Windows-1252) cannot write.
+    bool next(std::string_view& line) {
+        if (!lines_.next(line)) {
+            atEnd_ = true;
+            return false;
+        }
+        if (encoding_ == FileEncoding::Utf8 && !warnedWindows1252_ && !isAscii(line) &&
+            !text::fitsWindows1252(line)) {
+            warnedWindows1252_ = true;
+            warn(kNotWindows1252Key, lines_.number(), quotedLine(line, encoding_));
+        }
+        return true;
+    }
+
+    std::string text(std::string_view bytes) const { return fromFileText(bytes, encoding_); }
+
+    void warn(std::string_view key, int64_t number, std::string line, std::vector<std::string> more = {}) {
+        if (result_.warnings.size() == kShownWarnings) {
+            ++hiddenWarnings_;
+            return;
+        }
+        result_.warnings.push_back({std::string(key), name_, number, std::move(line), std::move(more)});
+    }
+
+    // A section whose "------" the file does not reach: it was cut off.
+    void noteSectionEnd(std::string_view section) {
+        if (atEnd_) warn(kEndsInSectionKey, lines_.number(), {}, {std::string(section)});
+    }
+
     bool readAll() {
         if (!readVersion()) return false;
         const bool numbered = version_ >= 2;
@@ -232,7 +288,7 @@ private:
     // Reads lines up to one that begins with one of the keys; its index, -1 at the end of the file.
     int skipTo(std::initializer_list<std::string_view> keys) {
         std::string_view line;
-        while (lines_.next(line)) {
+        while (next(line)) {
             int index = 0;
             for (const auto key : keys) {
                 if (startsWith(line, key)) return index;
@@ -251,12 +307,12 @@ private:
         result_.error.key = std::string(kReadErrorKey);
         result_.error.file = name_;
         result_.error.lineNumber = number;
-        result_.error.line = quotedLine(line);
+        result_.error.line = quotedLine(line, encoding_);
     }
 
     bool readVersion() {
         std::string_view line;
-        while (lines_.next(line) && line.empty()) {
+        while (next(line) && withoutTrailingBlanks(line).empty()) {
         }
         if (startsWith(line, "Version")) {
             const auto value = keyedValue(line, "Version");
@@ -266,19 +322,21 @@ private:
             sawSection_ = true;
         } else {
             lines_.rewind();
+            atEnd_ = false;
             version_ = 1;
         }
         result_.version = version_;
         traits_ = protocol::versionTraits(version_);
-        // The code-page line; its number does not matter, the file is Windows-1252.
-        lines_.next(line);
+        // The code-page line; its number does not matter: the file is Windows-1252 unless it
+        // announces or proves itself UTF-8 (its bytes decide, not what the line says).
+        next(line);
         return true;
     }
 
     void readInstrumentData() {
         if (skipTo({"$InstrumentData%", kSectionEnd}) != 0) return;
         std::string_view line;
-        while (lines_.next(line) && !startsWith(line, kSectionEnd)) {
+        while (next(line) && !startsWith(line, kSectionEnd)) {
             if (line.empty() || line[0] < '0' || line[0] > '9') continue;
             int number = line[0] - '0';
             size_t valueAt = 3;
@@ -288,9 +346,10 @@ private:
                 valueAt = 4;
             }
             if (std::string* field = numberedField(instrument_, number)) {
-                *field = line.size() > valueAt ? fromFileText(line.substr(valueAt)) : std::string();
+                *field = line.size() > valueAt ? text(line.substr(valueAt)) : std::string();
             }
         }
+        noteSectionEnd("$InstrumentData%");
     }
 
     bool readOperatorHeader(bool numbered) {
@@ -305,18 +364,19 @@ private:
             &header_.Footer, &header_.Operator3, &header_.TestSite3};
         size_t plain = 0;
         std::string_view line;
-        while (lines_.next(line) && !startsWith(line, kSectionEnd)) {
+        while (next(line) && !startsWith(line, kSectionEnd)) {
             if (!numbered) {
-                if (plain < std::size(plainOrder)) *plainOrder[plain++] = fromFileText(line);
+                if (plain < std::size(plainOrder)) *plainOrder[plain++] = text(line);
                 continue;
             }
-            if (line.empty()) continue;
+            if (withoutTrailingBlanks(line).empty()) continue;
             if (line[0] < '0' || line[0] > '9') return fail(line);
             const size_t number = static_cast<size_t>(line[0] - '0');
             if (number < std::size(byNumber) && byNumber[number]) {
-                *byNumber[number] = line.size() > 3 ? fromFileText(line.substr(3)) : std::string();
+                *byNumber[number] = line.size() > 3 ? text(line.substr(3)) : std::string();
             }
         }
+        noteSectionEnd("$HeaderOperator%");
         return true;
     }
 
@@ -328,21 +388,22 @@ private:
         if (!numbered) {
             // Plain lines up to "------"; a file that goes on with its next section has none.
             size_t plain = 0;
-            while (lines_.next(line) && !startsWith(line, kSectionEnd)) {
+            while (next(line) && !startsWith(line, kSectionEnd)) {
                 if (startsWith(line, "$")) {
                     lines_.unread();
                     return;
                 }
-                if (plain < std::size(fields)) *fields[plain++] = fromFileText(line);
+                if (plain < std::size(fields)) *fields[plain++] = text(line);
             }
             return;
         }
-        while (lines_.next(line) && !line.empty() && line[0] >= '0' && line[0] <= '9') {
+        while (next(line) && !line.empty() && line[0] >= '0' && line[0] <= '9') {
             const int number = line[0] - '0';
             if (number >= 1 && number <= 4) {
-                *fields[number - 1] = line.size() > 3 ? fromFileText(line.substr(3)) : std::string();
+                *fields[number - 1] = line.size() > 3 ? text(line.substr(3)) : std::string();
             }
         }
+        noteSectionEnd("$HeaderInstrData%");
     }
 
     // The reserved section: up to three uninterpreted lines. False at the end of the file.
@@ -350,14 +411,14 @@ private:
         if (skipTo({"$EndTableData%"}) < 0) return false;
         std::string_view line;
         if (options_.converted) {
-            lines_.next(line);
+            next(line);
             return true;
         }
-        if (lines_.next(line) && line != kSectionEnd) {
-            lines_.next(line);
-            lines_.next(line);
+        if (next(line) && withoutTrailingBlanks(line) != kSectionEnd) {
+            next(line);
+            next(line);
         }
-        lines_.next(line);
+        next(line);
         return true;
     }
 
@@ -366,7 +427,8 @@ private:
         if (found < 0) return false;
         if (found > 0) return true;
         std::string_view line;
-        while (lines_.next(line) && !startsWith(line, kSectionEnd)) comments_.push_back(fromFileText(line));
+        while (next(line) && !startsWith(line, kSectionEnd)) comments_.push_back(text(line));
+        noteSectionEnd("$ReportComments%");
         return true;
     }
 
@@ -382,7 +444,7 @@ private:
         if (auto v = keyedValue(line, "PID")) return readNumber(line, *v, item.PID);
         if (auto v = keyedValue(line, "BID")) return readNumber(line, *v, item.BID);
         if (auto v = keyedValue(line, "Name")) {
-            item.Name = fromFileText(*v);
+            item.Name = text(*v);
             return true;
         }
         if (auto v = keyedValue(line, "Type")) return readNumber(line, *v, item.Type);
@@ -391,21 +453,35 @@ private:
             if (!v->empty() && v->front() == 'A') applyStatusLine(*v, item.Status);
             if (!v->empty() && v->front() == 'D') {
                 std::string converted = convertDateLine(*v);
-                resText_.push_back(isAscii(converted) ? std::move(converted) : text::cp1252ToUtf8(converted));
+                resText_.push_back(text(converted));
             } else {
-                resText_.push_back(fromFileText(*v));
+                resText_.push_back(text(*v));
             }
             return true;
         }
         if (auto v = keyedValue(line, "FP_String")) {
-            if (kind::isMeasurement(item.Type)) fpString_.push_back(fromFileText(*v));
+            if (kind::isMeasurement(item.Type)) fpString_.push_back(text(*v));
             return true;
         }
-        switch (protocol::readProtocolLine(line, traits_, item)) {
+        switch (readSettingLine(line, encoding_, item)) {
+            case SettingLine::BadNumber:
+                return fail(line);
+            case SettingLine::Taken:
+                return true;
+            case SettingLine::NotMine:
+                break;
+        }
+        protocol::ValueCount count;
+        switch (protocol::readProtocolLine(line, traits_, encoding_, item, count)) {
             case protocol::LineResult::BadNumber:
                 return fail(line);
             case protocol::LineResult::PictureStart:
                 readPicture();
+                return true;
+            case protocol::LineResult::WrongValueCount:
+                warn(kValueCountKey, lines_.number(), item.Name,
+                     {std::string(line.substr(0, line.find(':'))), std::to_string(item.ID), std::to_string(count.found),
+                      std::to_string(count.expected)});
                 return true;
             case protocol::LineResult::NotMine:
             case protocol::LineResult::Taken:
@@ -417,7 +493,7 @@ private:
     void readPicture() {
         picture_.clear();
         std::string_view line;
-        while (lines_.next(line) && !startsWith(line, "PictureEnd")) protocol::appendPictureBytes(line, picture_);
+        while (next(line) && !startsWith(line, "PictureEnd")) protocol::appendPictureBytes(line, picture_);
     }
 
     // One item block, up to its "----------" line. False on a bad number.
@@ -426,14 +502,19 @@ private:
         more = false;
         resText_.clear();
         fpString_.clear();
-        while (lines_.next(line)) {
+        bool any = false;
+        while (next(line)) {
             if (startsWith(line, kBlockEnd)) {
                 more = true;
                 break;
             }
             if (line.empty()) continue;
+            any = true;
             if (!readItemLine(line, item)) return false;
         }
+        // Every block ends with its "----------" line: a file that stops inside one was cut
+        // off, and what it held after that point is missing.
+        if (!more && any) warn(kEndsInItemKey, lines_.number(), item.Name, {std::to_string(item.ID)});
         // The lines are collected in reused lists, so that each item's lists are allocated
         // once at their final size: a project of 50 000 measurements stays small.
         moveInto(resText_, item.ResText);
@@ -584,6 +665,7 @@ private:
     }
 
     LineSource& lines_;
+    const FileEncoding encoding_;
     const ReadOptions& options_;
     std::string name_;
     std::filesystem::path attachmentsFolder_;
@@ -600,6 +682,9 @@ private:
     bool hasAttachments_ = false;
     size_t nodeCount_ = 1;
     bool sawSection_ = false;  // a version line or the header section was found
+    bool atEnd_ = false;
+    bool warnedWindows1252_ = false;
+    size_t hiddenWarnings_ = 0;
 };
 
 ReadResult unreadable(std::string_view key, const std::string& name) {
@@ -609,25 +694,57 @@ ReadResult unreadable(std::string_view key, const std::string& name) {
     return result;
 }
 
-ReadResult readFrom(LineSource& lines, Project& project, const ReadOptions& options, const std::string& name,
-                    const std::filesystem::path& attachmentsFolder) {
+ReadResult readFrom(LineSource& lines, FileEncoding encoding, Project& project, const ReadOptions& options,
+                    const std::string& name, const std::filesystem::path& attachmentsFolder) {
     try {
-        return Reader(lines, options, name, attachmentsFolder).run(project);
+        return Reader(lines, encoding, options, name, attachmentsFolder).run(project);
     } catch (const std::exception&) {
         // Out of memory, or a hook that threw: the project is left as it was.
         return unreadable(kUnreadableKey, name);
     }
 }
 
+// What the first bytes of a file announce.
+struct ByteOrderMark {
+    enum Kind { None, Utf8, Utf16Le, Utf16Be };
+    Kind kind = None;
+    size_t length = 0;
+};
+
+ByteOrderMark byteOrderMark(std::string_view head) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") return {ByteOrderMark::Utf8, 3};
+    if (head.substr(0, 2) == "\xFF\xFE") return {ByteOrderMark::Utf16Le, 2};
+    if (head.substr(0, 2) == "\xFE\xFF") return {ByteOrderMark::Utf16Be, 2};
+    return {};
+}
+
+// A file is UTF-8 when it says so or when it decodes as UTF-8 and holds characters beyond
+// ASCII; Windows-1252 text almost never forms valid UTF-8 sequences by chance. Anything that is
+// not valid UTF-8 is Windows-1252, in which every byte is a character.
+FileEncoding encodingOf(const text::Utf8Check& check, const ByteOrderMark& mark) {
+    const bool utf8 = check.valid() && (check.multiByte() || mark.kind == ByteOrderMark::Utf8);
+    return utf8 ? FileEncoding::Utf8 : FileEncoding::Windows1252;
+}
+
+ReadResult readUtf16(std::string_view bytes, const ByteOrderMark& mark, Project& project, const ReadOptions& options,
+                     const std::string& name, const std::filesystem::path& attachmentsFolder) {
+    const auto text = text::utf16ToUtf8(bytes, mark.kind == ByteOrderMark::Utf16Be);
+    if (!text) return unreadable(kBadUtf16Key, name);
+    LineSource lines(*text);
+    return readFrom(lines, FileEncoding::Utf8, project, options, name, attachmentsFolder);
+}
+
 }  // namespace
 
 std::string ReadError::message() const {
     const std::string pattern = text::Text(key);
-    const std::string values[] = {file, std::to_string(lineNumber), line};
+    std::vector<std::string> values = {file, std::to_string(lineNumber), line};
+    values.insert(values.end(), more.begin(), more.end());
     std::string text;
     for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '3') {
-            text += values[pattern[i + 1] - '1'];
+        const size_t index = i + 1 < pattern.size() ? static_cast<size_t>(pattern[i + 1] - '1') : values.size();
+        if (pattern[i] == '%' && index < values.size()) {
+            text += values[index];
             ++i;
         } else {
             text += pattern[i];
@@ -658,14 +775,48 @@ ReadResult readProject(const std::filesystem::path& file, Project& project, cons
         ::close(fd);
         return unreadable(kUnreadableKey, name);
     }
-    LineSource lines(handle.get());
-    return readFrom(lines, project, options, name, attachments::folderOf(file));
+    std::FILE* const f = handle.get();
+    try {
+        char head[3];
+        const ByteOrderMark mark = byteOrderMark(std::string_view(head, std::fread(head, 1, sizeof head, f)));
+        if (std::fseek(f, static_cast<long>(mark.length), SEEK_SET) != 0) return unreadable(kUnreadableKey, name);
+        if (mark.kind == ByteOrderMark::Utf16Le || mark.kind == ByteOrderMark::Utf16Be) {
+            // Rare enough to be converted whole in memory.
+            std::string bytes;
+            char chunk[1 << 16];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+            if (std::ferror(f)) return unreadable(kUnreadableKey, name);
+            return readUtf16(bytes, mark, project, options, name, attachments::folderOf(file));
+        }
+        // The whole file decides whether it is UTF-8: one pass before the reading.
+        text::Utf8Check check;
+        std::string chunk(size_t{1} << 16, '\0');
+        for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0;) check.add({chunk.data(), n});
+        if (std::ferror(f) || std::fseek(f, static_cast<long>(mark.length), SEEK_SET) != 0) {
+            return unreadable(kUnreadableKey, name);
+        }
+        LineSource lines(f, static_cast<long>(mark.length));
+        return readFrom(lines, encodingOf(check, mark), project, options, name, attachments::folderOf(file));
+    } catch (const std::exception&) {
+        return unreadable(kUnreadableKey, name);
+    }
 }
 
 ReadResult readProjectBytes(std::string_view bytes, Project& project, const ReadOptions& options,
                             const std::string& name) {
-    LineSource lines(bytes);
-    return readFrom(lines, project, options, name, {});
+    const ByteOrderMark mark = byteOrderMark(bytes);
+    bytes.remove_prefix(mark.length);
+    try {
+        if (mark.kind == ByteOrderMark::Utf16Le || mark.kind == ByteOrderMark::Utf16Be) {
+            return readUtf16(bytes, mark, project, options, name, {});
+        }
+        text::Utf8Check check;
+        check.add(bytes);
+        LineSource lines(bytes);
+        return readFrom(lines, encodingOf(check, mark), project, options, name, {});
+    } catch (const std::exception&) {
+        return unreadable(kUnreadableKey, name);
+    }
 }
 
 }  // namespace kor::core

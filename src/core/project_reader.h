@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/project.h"
 
@@ -26,25 +27,32 @@ struct ReadOptions {
     const TInstrumentData* identity = nullptr;
 };
 
-// Why reading stopped: the catalogue key of the message with %1 = file, %2 = line number,
-// %3 = the line: "msgFileReadError_35" for a value that is not a number where one is needed,
+// Why reading stopped, or what a reader should know about a file that was read: the catalogue
+// key of the message with %1 = file, %2 = line number, %3 = the line (or the item's name), %4 and
+// on = `more`. "msgFileReadError_35" for a value that is not a number where one is needed,
 // "msgFileUnreadable_35" when the file cannot be opened or read.
 struct ReadError {
     std::string key;
     std::string file;
     int64_t lineNumber = 0;  // 1-based; 0 when the file could not be opened or read at all
     std::string line;        // UTF-8: at most the first 60 characters of the line, then "…"
+    std::vector<std::string> more;
     // The catalogue text with its placeholders filled in.
     std::string message() const;
 };
+
+// A file read as far as it goes, but not as a whole or not so that a save writes it back as it
+// is: a truncated file, a protocol line with the wrong number of values, characters a save
+// cannot write. Whoever shows the project says so, and asks before saving over the file.
+using ReadWarning = ReadError;
 
 struct ReadResult {
     bool ok = false;
     bool newFunctionFound = false;
     int version = 0;  // format version of the file
     ReadError error;  // when !ok
+    std::vector<ReadWarning> warnings;
 };
-
 // Reads the file into the project: instrument data, report header, comments, tree, picture,
 // attachment markers and ID counter. Nothing else of the project (path, modified flag) is
 // touched. On failure the project is left as it was and the result names file, line and line

@@ -10,6 +10,7 @@
 #include "core/file_text.h"
 #include "core/project_save.h"
 #include "core/protocol_lines.h"
+#include "core/settings_lines.h"
 
 namespace kor::core {
 
@@ -194,6 +195,9 @@ void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item,
         out.numberLine("ShowIndex: ", item.ShowIndex.DE);
         out.raw(item.Created.DE ? "Created: True\r\n" : "Created: False\r\n");
     }
+    scratch.clear();
+    appendSettingLines(scratch, item);
+    if (!scratch.empty()) out.block(scratch);
     out.raw("----------");
     out.number(links.id);
     out.raw(kEol);

@@ -90,6 +90,7 @@ constexpr DeChecks kDeChecks[] = {
     {"CheckBox_DE_P3", kind::Block, [](DeProtocolPages& p) { return std::span<bool>(p.Page3Checks); }},
 };
 constexpr std::string_view kDeRowKey = "ArrProtVals_DE_P2";
+constexpr size_t kDeRowValues = std::tuple_size_v<decltype(DeBlockRow::Values)> + 2;  // + ShowIndex, Extra
 constexpr std::string_view kDeDevicesKey = "DeviceArr_DE_P3";
 constexpr size_t kDeviceColumns = std::tuple_size_v<decltype(DeProtocolPages::Page3Devices)::value_type>;
 
@@ -123,8 +124,21 @@ constexpr RowKindName kRowKinds[] = {{"rtBlock", 1}, {"rtFuse", 2}, {"rtRCD", 3}
 constexpr size_t kBlockRowTexts = 18;
 constexpr size_t kRodRowTexts = 9;
 
+// Flags and check marks as an editor may leave them, with blanks behind.
 bool isTrue(std::string_view v) {
-    return v == "True";
+    return withoutTrailingBlanks(v) == "True";
+}
+
+bool isTicked(std::string_view v) {
+    return withoutTrailingBlanks(v) == "1";
+}
+
+// A value line is stored as far as it fits; one with another number of values than its key
+// asks for is reported, since a save would write it back changed.
+LineResult counted(size_t found, size_t expected, ValueCount& count) {
+    if (found == expected) return LineResult::Taken;
+    count = {found, expected};
+    return LineResult::WrongValueCount;
 }
 
 int32_t numberOr(std::string_view text, int32_t fallback) {
@@ -132,51 +146,56 @@ int32_t numberOr(std::string_view text, int32_t fallback) {
     return n ? *n : fallback;
 }
 
-void readTexts(std::string_view list, std::span<std::string> target) {
+// Each reader returns the number of values the line held.
+size_t readTexts(std::string_view list, std::span<std::string> target, FileEncoding encoding) {
     const auto values = splitValues(list);
     const size_t n = std::min(values.size(), target.size());
-    for (size_t i = 0; i < n; ++i) target[i] = decodeValue(values[i]);
+    for (size_t i = 0; i < n; ++i) target[i] = decodeValue(values[i], encoding);
+    return values.size();
 }
 
-void readChecks(std::string_view list, std::span<bool> target) {
+size_t readChecks(std::string_view list, std::span<bool> target) {
     const auto values = splitValues(list);
     const size_t n = std::min(values.size(), target.size());
-    for (size_t i = 0; i < n; ++i) target[i] = values[i] == "1";
+    for (size_t i = 0; i < n; ++i) target[i] = isTicked(values[i]);
+    return values.size();
 }
 
-void readDeRow(std::string_view list, DeProtocolPages& pages) {
+size_t readDeRow(std::string_view list, DeProtocolPages& pages, FileEncoding encoding) {
     const auto values = splitValues(list);
     DeBlockRow row;
     size_t i = 0;
-    for (; i < values.size() && i < row.Values.size(); ++i) row.Values[i] = decodeValue(values[i]);
+    for (; i < values.size() && i < row.Values.size(); ++i) row.Values[i] = decodeValue(values[i], encoding);
     if (i < values.size()) row.ShowIndex = numberOr(values[i++], 0);
-    if (i < values.size()) row.Extra = decodeValue(values[i]);
+    if (i < values.size()) row.Extra = decodeValue(values[i], encoding);
     pages.Page2Rows.push_back(std::move(row));
+    return values.size();
 }
 
 // 25 rows of 22 values; the last value of each row carries one more ";" (its row end).
-void readDevices(std::string_view list, DeProtocolPages& pages) {
+size_t readDevices(std::string_view list, DeProtocolPages& pages, FileEncoding encoding) {
     const auto values = splitValues(list);
     const size_t n = std::min(values.size(), pages.Page3Devices.size() * kDeviceColumns);
     for (size_t i = 0; i < n; ++i) {
         std::string_view v = values[i];
         if (i % kDeviceColumns == kDeviceColumns - 1 && !v.empty() && v.back() == ';') v.remove_suffix(1);
-        pages.Page3Devices[i / kDeviceColumns][i % kDeviceColumns] = decodeValue(v);
+        pages.Page3Devices[i / kDeviceColumns][i % kDeviceColumns] = decodeValue(v, encoding);
     }
+    return values.size();
 }
 
-void readGeneralRow(std::string_view list, TStructItemData& item) {
+void readGeneralRow(std::string_view list, TStructItemData& item, FileEncoding encoding) {
     const bool rod = item.Type == kind::LightningRod;
     const size_t texts = rod ? kRodRowTexts : kBlockRowTexts;
     const auto values = splitValues(list);
     GeneralRow row;
     size_t i = 0;
-    for (; i < values.size() && i < texts; ++i) row.Values.push_back(decodeValue(values[i]));
+    for (; i < values.size() && i < texts; ++i) row.Values.push_back(decodeValue(values[i], encoding));
     row.Values.resize(texts);
     if (i < values.size()) row.Number = numberOr(values[i++], 0);
     if (i < values.size()) {
         for (const auto& k : kRowKinds) {
-            if (k.name == values[i]) row.Kind = k.kind;
+            if (k.name == withoutTrailingBlanks(values[i])) row.Kind = k.kind;
         }
     }
     auto& general = item.general();
@@ -210,39 +229,38 @@ LineResult readIndexKeys(std::string_view line, const VersionTraits& traits, TSt
     return LineResult::NotMine;
 }
 
-LineResult readDeLine(std::string_view line, TStructItemData& item) {
+LineResult readDeLine(std::string_view line, FileEncoding encoding, TStructItemData& item, ValueCount& count) {
     for (const auto& t : kDeTexts) {
         if (const auto v = keyedValue(line, t.key)) {
-            readTexts(*v, t.texts(item.de()));
-            return LineResult::Taken;
+            const auto target = t.texts(item.de());
+            return counted(readTexts(*v, target, encoding), target.size(), count);
         }
     }
     for (const auto& c : kDeChecks) {
         if (const auto v = keyedValue(line, c.key)) {
-            readChecks(*v, c.checks(item.de()));
-            return LineResult::Taken;
+            const auto target = c.checks(item.de());
+            return counted(readChecks(*v, target), target.size(), count);
         }
     }
     // The row number only orders the lines in the file; every row line appends one row.
     if (const auto v = numberedKeyValue(line, kDeRowKey)) {
-        readDeRow(*v, item.de());
-        return LineResult::Taken;
+        return counted(readDeRow(*v, item.de(), encoding), kDeRowValues, count);
     }
     if (const auto v = numberedKeyValue(line, kDeDevicesKey)) {
-        readDevices(*v, item.de());
-        return LineResult::Taken;
+        const size_t expected = item.de().Page3Devices.size() * kDeviceColumns;
+        return counted(readDevices(*v, item.de(), encoding), expected, count);
     }
     return LineResult::NotMine;
 }
 
-LineResult readGeneralLine(std::string_view line, TStructItemData& item) {
+LineResult readGeneralLine(std::string_view line, FileEncoding encoding, TStructItemData& item) {
     for (const auto& t : kGeneralTexts) {
         if (const auto v = keyedValue(line, t.key)) {
             auto& target = item.general().*t.texts;
             target.clear();
             for (const auto value : splitValues(*v)) {
                 if (target.size() == t.limit) break;
-                target.push_back(decodeValue(value));
+                target.push_back(decodeValue(value, encoding));
             }
             return LineResult::Taken;
         }
@@ -253,16 +271,16 @@ LineResult readGeneralLine(std::string_view line, TStructItemData& item) {
             target.clear();
             for (const auto value : splitValues(*v)) {
                 if (target.size() == c.limit) break;
-                target.push_back(value == "1");
+                target.push_back(isTicked(value));
             }
             return LineResult::Taken;
         }
     }
     if (const auto v = numberedKeyValue(line, "ProArrVals")) {
-        readGeneralRow(*v, item);
+        readGeneralRow(*v, item, encoding);
         return LineResult::Taken;
     }
-    if (keyedValue(line, "Picture") || line == "Picture") return LineResult::PictureStart;
+    if (keyedValue(line, "Picture") || withoutTrailingBlanks(line) == "Picture") return LineResult::PictureStart;
     return LineResult::NotMine;
 }
 
@@ -312,8 +330,8 @@ std::vector<std::string_view> splitValues(std::string_view list) {
     return values;
 }
 
-std::string decodeValue(std::string_view stored) {
-    std::string out = fromFileText(stored);
+std::string decodeValue(std::string_view stored, FileEncoding encoding) {
+    std::string out = fromFileText(stored, encoding);
     for (char& c : out) {
         if (c == kStoredLf) {
             c = '\n';
@@ -324,7 +342,7 @@ std::string decodeValue(std::string_view stored) {
     return out;
 }
 
-void appendValue(std::string& out, std::string_view value) {
+void appendStoredText(std::string& out, std::string_view value) {
     for (const char c : value) {
         if (c == '\n') {
             out += kStoredLf;
@@ -334,6 +352,10 @@ void appendValue(std::string& out, std::string_view value) {
             out += c;
         }
     }
+}
+
+void appendValue(std::string& out, std::string_view value) {
+    appendStoredText(out, value);
     out += ';';
     out += kValueEnd;
 }
@@ -345,18 +367,19 @@ VersionTraits versionTraits(int version) {
     return {};
 }
 
-LineResult readProtocolLine(std::string_view line, const VersionTraits& traits, TStructItemData& item) {
+LineResult readProtocolLine(std::string_view line, const VersionTraits& traits, FileEncoding encoding,
+                            TStructItemData& item, ValueCount& count) {
     if (const auto r = readIndexKeys(line, traits, item); r != LineResult::NotMine) return r;
     if (traits.de) {
-        if (const auto r = readDeLine(line, item); r != LineResult::NotMine) return r;
+        if (const auto r = readDeLine(line, encoding, item, count); r != LineResult::NotMine) return r;
     }
     if (traits.general) {
-        if (const auto r = readGeneralLine(line, item); r != LineResult::NotMine) return r;
+        if (const auto r = readGeneralLine(line, encoding, item); r != LineResult::NotMine) return r;
     }
     // Files of versions 15 and 25 carry it by their format; the current format writes it for the
     // measurements that have one, so it is taken from a file of any version.
     if (const auto v = keyedValue(line, "GraphString")) {
-        item.GraphString = fromFileText(*v);
+        item.GraphString = fromFileText(*v, encoding);
         return LineResult::Taken;
     }
     // The value lines of the other protocols are read and dropped, like any unknown line.

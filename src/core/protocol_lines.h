@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_text.h"
 #include "core/item.h"
 
 namespace kor::core::protocol {
@@ -25,8 +26,10 @@ inline constexpr char kStoredCr = '\x12';
 // value without its terminator is kept: it is what is left of a line cut short.
 std::vector<std::string_view> splitValues(std::string_view list);
 // A stored value in UTF-8, with '\x11' / '\x12' back to LF / CR.
-std::string decodeValue(std::string_view stored);
-// Appends value + ";" + '\x14' with line breaks stored as '\x11' / '\x12' and '\x14' dropped.
+std::string decodeValue(std::string_view stored, FileEncoding encoding = FileEncoding::Windows1252);
+// Appends a text with its line breaks stored as '\x11' / '\x12' and '\x14' dropped.
+void appendStoredText(std::string& out, std::string_view value);
+// Appends the stored text + ";" + '\x14'.
 void appendValue(std::string& out, std::string_view value);
 
 // Which protocols a file version carries, and whether it has a comment section.
@@ -47,14 +50,23 @@ VersionTraits versionTraits(int version);
 
 // The outcome of offering one item line to the protocol readers.
 enum class LineResult {
-    NotMine,      // no protocol key of this version: the caller ignores the line
-    Taken,        // stored in the item, or known and dropped
-    BadNumber,    // a ShowIndex key without a decimal number
-    PictureStart  // "Picture": the hexadecimal lines up to "PictureEnd" follow
+    NotMine,          // no protocol key of this version: the caller ignores the line
+    Taken,            // stored in the item, or known and dropped
+    WrongValueCount,  // stored as far as it fits, but the line holds another number of values
+    BadNumber,        // a ShowIndex key without a decimal number
+    PictureStart      // "Picture": the hexadecimal lines up to "PictureEnd" follow
+};
+
+// What a value list held and what its key asks for; set with LineResult::WrongValueCount.
+// A line whose separators another program replaced holds one value where there are dozens.
+struct ValueCount {
+    size_t found = 0;
+    size_t expected = 0;
 };
 
 // Reads one line of an item block into the item as the file's version asks.
-LineResult readProtocolLine(std::string_view line, const VersionTraits& traits, TStructItemData& item);
+LineResult readProtocolLine(std::string_view line, const VersionTraits& traits, FileEncoding encoding,
+                            TStructItemData& item, ValueCount& count);
 
 // Appends the bytes of one line of hexadecimal digit pairs of a "Picture" block.
 void appendPictureBytes(std::string_view line, std::vector<uint8_t>& bytes);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "results/delimited_cell.h"
+
 namespace kor::results {
 
 namespace {
@@ -67,7 +69,7 @@ void ClipboardGrid::appendText(std::string& out, std::string_view delimiter, std
         first = false;
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0) out += delimiter;
-            out += row[c];
+            AppendCell(out, row[c], delimiter);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/atomic_file.h"
+#include "results/delimited_cell.h"
 #include "results/function_record_parser.h"
 #include "results/markup.h"
 #include "results/record_view.h"
@@ -270,13 +271,14 @@ void renderResultsTable(const core::Project& project, Delimiter delimiter, EndOf
     const std::string_view d = DelimiterText(delimiter);
     const std::string_view eol = EndOfLineText(endOfLine);
     const core::TInstrumentData& instrument = project.instrument;
-    std::string text = instrument.InstrumentName + "?" + instrument.ModelName + "?" + instrument.SerialNumber;
+    std::string text;
+    AppendCell(text, instrument.InstrumentName + "?" + instrument.ModelName + "?" + instrument.SerialNumber, d);
     text += d;
     text += "Date/Time";
     text += d;
     for (size_t c = 0; c < columns.size(); ++c) {
         if (!occurs[c]) continue;
-        text += ColumnLabel(columns[c]);
+        AppendCell(text, ColumnLabel(columns[c]), d);
         text += d;
     }
 
@@ -292,13 +294,13 @@ void renderResultsTable(const core::Project& project, Delimiter delimiter, EndOf
                 if (hasValue(member)) cells[column] = valueWithPrefix(member, columns[column].unit);
             });
             text += eol;
-            text += path;
+            AppendCell(text, path, d);
             text += d;
-            text += date;
+            AppendCell(text, date, d);
             text += d;
             for (size_t c = 0; c < columns.size(); ++c) {
                 if (!occurs[c]) continue;
-                text += cells[c];
+                AppendCell(text, cells[c], d);
                 text += d;
             }
         }

@@ -1,5 +1,6 @@
 #include "text/encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -165,14 +166,97 @@ std::string utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
+namespace {
+// True when the text is UTF-8 and every character passes `accept`.
+template <class Accept>
+bool allCharacters(std::string_view utf8, Accept accept) {
+    for (size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        const size_t len = decodeUtf8(bytes, i, cp);
-        if (len == 0) return false;
+        const size_t len = decodeUtf8(utf8, i, cp);
+        if (len == 0 || !accept(cp)) return false;
         i += len;
     }
     return true;
+}
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    return allCharacters(bytes, [](char32_t) { return true; });
+}
+
+namespace {
+// The length a sequence announces by its first byte; 0 for a byte no sequence starts with.
+size_t sequenceLength(char lead) {
+    const auto b = static_cast<uint8_t>(lead);
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) return 2;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+}  // namespace
+
+void Utf8Check::add(std::string_view piece) {
+    if (invalid_) return;
+    if (!pending_.empty()) {
+        const size_t length = sequenceLength(pending_[0]);
+        const size_t take = std::min(length - pending_.size(), piece.size());
+        pending_.append(piece.substr(0, take));
+        piece.remove_prefix(take);
+        if (pending_.size() < length) return;
+        check(pending_);
+        pending_.clear();
+    }
+    // A sequence that the piece's end cuts off waits for the next piece.
+    size_t lead = piece.size();
+    while (lead > 0 && piece.size() - lead < 4 && (static_cast<uint8_t>(piece[lead - 1]) & 0xC0) == 0x80) --lead;
+    size_t cut = piece.size();
+    if (lead > 0) {
+        const size_t length = sequenceLength(piece[lead - 1]);
+        if (length > 1 && piece.size() - (lead - 1) < length) cut = lead - 1;
+    }
+    check(piece.substr(0, cut));
+    pending_.assign(piece.substr(cut));
+}
+
+void Utf8Check::check(std::string_view complete) {
+    for (size_t i = 0; i < complete.size() && !invalid_;) {
+        char32_t cp = 0;
+        const size_t len = decodeUtf8(complete, i, cp);
+        invalid_ = len == 0;
+        multiByte_ |= len > 1;
+        i += len;
+    }
+}
+
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    const auto unit = [&](size_t i) {
+        const auto first = static_cast<uint8_t>(bytes[i]);
+        const auto second = static_cast<uint8_t>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 4 > bytes.size()) return std::nullopt;
+            const char32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+bool fitsWindows1252(std::string_view utf8) {
+    return allCharacters(utf8, [](char32_t cp) {
+        return cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || std::find(kHigh.begin(), kHigh.end(), cp) != kHigh.end();
+    });
 }
 
 std::string decodeDataFile(std::string_view bytes) {

@@ -16,6 +16,31 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // that are no UTF-8 are kept as they are.
 std::string utf8ToCp1252(std::string_view utf8);
 bool isValidUtf8(std::string_view bytes);
+// Every character of the UTF-8 text has a byte of its own in Windows-1252 (utf8ToCp1252 writes it
+// back unchanged).
+bool fitsWindows1252(std::string_view utf8);
+
+// Checks a text handed over in pieces (a file read in chunks) for valid UTF-8; a sequence may be
+// split between two pieces.
+class Utf8Check {
+public:
+    void add(std::string_view piece);
+    // Valid once every piece was added: nothing malformed and no sequence left open.
+    bool valid() const { return !invalid_ && pending_.empty(); }
+    // Some character took more than one byte (text that is not plain ASCII).
+    bool multiByte() const { return multiByte_; }
+
+private:
+    void check(std::string_view complete);
+
+    std::string pending_;  // the start of a sequence that the next piece completes
+    bool invalid_ = false;
+    bool multiByte_ = false;
+};
+
+// UTF-16 (little- or big-endian, without its byte-order mark) to UTF-8; nullopt for an odd
+// number of bytes or a surrogate without its pair.
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // Data files are UTF-8; a file that is not valid UTF-8 is taken as Windows-1252. A leading BOM is dropped.
 std::string decodeDataFile(std::string_view bytes);
 // Reads a whole file as bytes; nullopt when it cannot be opened.

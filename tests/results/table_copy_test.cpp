@@ -130,6 +130,14 @@ TEST_F(TableCopyTest, ExportWithSemicolonAndLfEndsWithoutLineBreak) {
               ";Z: 1.23Ohm");
 }
 
+TEST_F(TableCopyTest, ExportQuotesCellsHoldingTheDelimiter) {
+    voltage_->parent()->data().Name = "F1; Herd";
+    const std::string text = TableText({rows_[0]}, ExportOptions{Delimiter::Semicolon, EndOfLine::Lf, Detail::Low});
+    EXPECT_EQ(text, "1;\"House / Board / F1; HerdPASSED\"\n;01.02.24  10:11\n;VoltagePASSED");
+    EXPECT_EQ(TableText({rows_[0]}, ExportOptions{Delimiter::Tab, EndOfLine::Lf, Detail::Low}),
+              "1\tHouse / Board / F1; HerdPASSED\n\t01.02.24  10:11\n\tVoltagePASSED");
+}
+
 TEST_F(TableCopyTest, FailedExportLeavesTheOldFile) {
     kor::testing::TempDir dir;
     const auto missingFolder = dir.path() / "no such folder" / "table.txt";

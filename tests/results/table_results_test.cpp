@@ -74,6 +74,21 @@ TEST_F(ResultsTableTest, VoltageAndInsulationLabelsAndOrder) {
     EXPECT_EQ(lines[4], "House / Board / F1;03.02.24  09:05;;;;;;;510;500;;250M;2.1;1.6;300M;");
 }
 
+// A name holding the delimiter (or a quote at its start) is quoted, so every row keeps its
+// number of fields.
+TEST_F(ResultsTableTest, ValuesHoldingTheDelimiterAreQuoted) {
+    project_.tree.top().child(0)->data().Name = "Haus; Nord";
+    project_.tree.top().child(0)->child(0)->data().Name = "\"UV\" 1";
+    project_.instrument.SerialNumber = "08;15";
+    const auto lines = splitLines(ResultsTableText(project_, Delimiter::Semicolon, EndOfLine::Lf), "\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 34), "\"Tester?QT 213?08;15\";Date/Time;Vo");
+    EXPECT_EQ(lines[1], "\"Haus; Nord / \"\"UV\"\" 1 / F1\";01.02.24  10:11;230;229;50.0;;;;");
+    // Tab-separated, the same path needs no quotes.
+    const auto tabbed = splitLines(ResultsTableText(project_, Delimiter::Tab, EndOfLine::Lf), "\n");
+    EXPECT_EQ(tabbed[1].substr(0, 25), "Haus; Nord / \"UV\" 1 / F1\t");
+}
+
 TEST_F(ResultsTableTest, ProjectWithoutMeasurementsWritesTheHeaderOnly) {
     core::Project empty;
     EXPECT_EQ(ResultsTableText(empty, Delimiter::Tab, EndOfLine::CrLf), "??\tDate/Time\t");
