@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "core/checklist_pieces.h"
+#include "text/catalogue.h"
 #include "text/encoding.h"
 
 namespace kor::core {
@@ -230,7 +231,10 @@ CaptureConversion ConvertCapture(std::string_view capture, std::string_view meas
             conversion.truncated = !convertStructure(lines, out, conversion);
         } else if (line == ">>MRA<<") {
             conversion.truncated = !convertResults(lines, out, conversion, measurementName);
+        } else {
+            continue;
         }
+        conversion.holdsCapture = true;
     }
     conversion.fileBytes = std::move(out.bytes);
     return conversion;
@@ -242,8 +246,7 @@ std::string ImportCaption(int n, const fs::path& capture) {
     return ImportName(n) + "     (" + capture.filename().string() + ")";
 }
 
-ImportResult WriteCaptureProject(const fs::path& capture, const fs::path& resultsFolder, int n,
-                                 std::string_view measurementName) {
+ImportResult ConvertCaptureFile(const fs::path& capture, std::string_view measurementName) {
     ImportResult result;
     std::error_code error;
     if (!fs::is_regular_file(capture, error)) {
@@ -255,9 +258,19 @@ ImportResult WriteCaptureProject(const fs::path& capture, const fs::path& result
         result.detail = capture.string();
         return result;
     }
+    result.conversion = ConvertCapture(*bytes, measurementName);
+    result.status = result.conversion.holdsCapture ? ImportStatus::Done : ImportStatus::NoCapture;
+    return result;
+}
+
+ImportResult WriteCaptureProject(const fs::path& capture, const fs::path& resultsFolder, int n,
+                                 std::string_view measurementName) {
+    ImportResult result = ConvertCaptureFile(capture, measurementName);
+    if (result.status != ImportStatus::Done) return result;
+    result.status = ImportStatus::WriteFailed;
+    std::error_code error;
     fs::create_directories(resultsFolder, error);
     result.auxiliaryFile = resultsFolder / ImportName(n);
-    result.conversion = ConvertCapture(*bytes, measurementName);
     AtomicFile out(result.auxiliaryFile);
     if (!out.open() || !out.write(result.conversion.fileBytes) || !out.commit()) {
         result.detail = out.error();
@@ -270,12 +283,18 @@ ImportResult WriteCaptureProject(const fs::path& capture, const fs::path& result
 ReadResult ReadImportedProject(const ImportResult& import, const fs::path& capture, Project& project,
                                ReadOptions options) {
     options.converted = true;
-    ReadResult read = readProject(import.auxiliaryFile, project, options);
+    ReadResult read = readProjectBytes(import.conversion.fileBytes, project, options, capture.string());
     if (!read.ok) return read;
     project.instrument = import.conversion.instrument;
     project.filePath = fs::path(capture).replace_extension(".QTL");
     project.hasFile = false;
     return read;
+}
+
+std::string NoCaptureMessage(const fs::path& capture) {
+    std::string message = text::Text("msgNoCapture_50");
+    if (const size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, capture.string());
+    return message;
 }
 
 }  // namespace kor::core

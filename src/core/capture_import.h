@@ -32,6 +32,9 @@ struct CaptureConversion {
     int measurements = 0;
     // The capture ended inside a record: what came before it was converted.
     bool truncated = false;
+    // A part of a capture (identification, structure or results) was found. Without one the
+    // text is no capture (an empty file, random bytes) and converts into nothing.
+    bool holdsCapture = false;
 };
 
 // Converts the capture text. measurementName is the name a measurement gets when no name line
@@ -43,7 +46,7 @@ CaptureConversion ConvertCapture(std::string_view capture, std::string_view meas
 std::string ImportName(int n);
 std::string ImportCaption(int n, const std::filesystem::path& capture);
 
-enum class ImportStatus { Done, CaptureMissing, WriteFailed };
+enum class ImportStatus { Done, CaptureMissing, WriteFailed, NoCapture };
 
 struct ImportResult {
     ImportStatus status = ImportStatus::WriteFailed;
@@ -52,17 +55,25 @@ struct ImportResult {
     std::string detail;  // the system's reason of a failure
 };
 
+// Reads and converts the capture file in memory (auxiliaryFile stays empty). WriteFailed
+// stands for "msgWriteError_35" (the capture cannot be read); NoCapture for a file that holds
+// no part of a capture (NoCaptureMessage).
+ImportResult ConvertCaptureFile(const std::filesystem::path& capture, std::string_view measurementName);
+
 // Converts the capture into the auxiliary file of import n in resultsFolder (created when
 // missing). The caller reads that file as a converted project, copies the identity into it,
-// names the window and marks the file for deletion on the next save. WriteFailed stands for
-// "msgWriteError_35" (the capture cannot be read or the file cannot be written).
+// names the window and marks the file for deletion on the next save. WriteFailed also stands
+// for a file that cannot be written.
 ImportResult WriteCaptureProject(const std::filesystem::path& capture, const std::filesystem::path& resultsFolder,
                                  int n, std::string_view measurementName);
 
-// Reads the auxiliary file of a finished import into project as a converted file, with the
-// captured identity, the path of the capture with the extension ".QTL" and no file yet (a save
-// asks for a name).
+// Reads the converted capture of a finished import (from memory) into project as a converted
+// file, with the captured identity, the path of the capture with the extension ".QTL" and no
+// file yet (a save asks for a name).
 ReadResult ReadImportedProject(const ImportResult& import, const std::filesystem::path& capture, Project& project,
                                ReadOptions options = {});
+
+// "msgNoCapture_50" naming the file.
+std::string NoCaptureMessage(const std::filesystem::path& capture);
 
 }  // namespace kor::core

@@ -5,17 +5,23 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <system_error>
-#include <vector>
 
 #include "core/attachments.h"
+#include "core/packed_project_plan.h"
+#include "core/packed_project_staging.h"
 #include "text/catalogue.h"
 
 namespace kor::core {
 
 namespace fs = std::filesystem;
+using packed::Outcome;
+using packed::Plan;
+using packed::PlannedEntry;
 
 namespace {
 
@@ -49,230 +55,165 @@ private:
     int fd_;
 };
 
+// The names of the existing files listed in a question; the rest are counted.
+constexpr size_t kListedFiles = 20;
+
 std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-UnpackResult failure(UnpackStatus status, std::string entry = {}, std::string detail = {}) {
-    UnpackResult result;
-    result.status = status;
-    result.entry = std::move(entry);
-    result.detail = std::move(detail);
-    return result;
+// The catalogue text with %1, %2, ... replaced in one pass (a value holding "%2" stays as it is).
+std::string filled(std::string_view key, std::initializer_list<std::string> values) {
+    const std::string text = text::Text(key);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t n = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '0') : 0;
+        if (text[i] == '%' && n >= 1 && n <= values.size()) {
+            out += *(values.begin() + (n - 1));
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
-// A fresh folder beside the target, removed with everything in it unless released: whatever
-// goes wrong while unpacking, nothing of a half-read archive stays behind.
-class StagingFolder {
-public:
-    explicit StagingFolder(const fs::path& parent, std::string_view prefix) {
-        std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~StagingFolder() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-    bool ok() const { return !path_.empty(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-constexpr std::string_view kStagingPrefix = ".kor-unpack-";
-
-bool isLink(zip_t* archive, zip_uint64_t index, bool& special) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    special = false;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
-    if (system != ZIP_OPSYS_UNIX) return false;
-    const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
-    // Devices, pipes and sockets are no project files either.
-    special = type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK;
-    return type == S_IFLNK;
+// 1288490189 -> "1 288 490 189": sizes of this order are read at a glance.
+std::string grouped(uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+    return digits;
 }
 
-struct PlannedEntry {
-    zip_uint64_t index = 0;
-    std::string name;
-    fs::path relative;
-    bool folder = false;
-};
-
-// Checks every entry before a single byte is written.
-UnpackResult planEntries(zip_t* archive, const UnpackLimits& limits, std::vector<PlannedEntry>& plan) {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    if (count < 0) return failure(UnpackStatus::Damaged, {}, zip_strerror(archive));
-    if (static_cast<uint64_t>(count) > limits.maxEntries) {
-        return failure(UnpackStatus::TooLarge, std::to_string(count) + " entries");
+bool confirmReplacing(Prompter& prompter, const std::vector<std::string>& replaced, const fs::path& project) {
+    std::string question;
+    if (replaced.size() == 1 && replaced.front() == project.generic_string()) {
+        question = project.string() + std::string(8, ' ') + text::Text("msgOverWriteFile_50");
+    } else {
+        std::string names;
+        for (size_t i = 0; i < replaced.size() && i < kListedFiles; ++i) names += "\n" + replaced[i];
+        if (replaced.size() > kListedFiles) names += "\n" + filled("msgUnpackMoreFiles_50", {std::to_string(replaced.size() - kListedFiles)});
+        question = filled("msgUnpackReplaces_50", {names});
     }
-    uint64_t claimed = 0;
-    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, i, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0 || stat.name == nullptr) {
-            return failure(UnpackStatus::Damaged, "#" + std::to_string(i), zip_strerror(archive));
-        }
-        PlannedEntry entry;
-        entry.index = i;
-        entry.name = stat.name;
-        bool special = false;
-        if (isLink(archive, i, special) || special) return failure(UnpackStatus::UnsafeEntry, entry.name);
-        const std::optional<fs::path> relative = SafeEntryPath(entry.name);
-        if (!relative) return failure(UnpackStatus::UnsafeEntry, entry.name);
-        entry.relative = *relative;
-        entry.folder = entry.name.back() == '/' || entry.name.back() == '\\';
-        if (!entry.folder && (stat.valid & ZIP_STAT_SIZE) != 0) {
-            claimed += stat.size;
-            if (stat.size > limits.maxTotalBytes || claimed > limits.maxTotalBytes) {
-                return failure(UnpackStatus::TooLarge, entry.name);
-            }
-        }
-        plan.push_back(std::move(entry));
-    }
-    return failure(UnpackStatus::Done);
+    return prompter.question(question, text::Text("mbcConfirmation_20"), Buttons::YesNo) == Answer::Yes;
 }
 
-// Inflates one entry into the staging folder; written counts the bytes of all entries so far
-// (an entry may deliver more than its header claims).
-UnpackResult inflate(zip_t* archive, const PlannedEntry& entry, const fs::path& staging, const UnpackLimits& limits,
-                     uint64_t& written) {
-    const fs::path target = staging / entry.relative;
-    std::error_code error;
-    if (entry.folder) {
-        fs::create_directories(target, error);
-        return error ? failure(UnpackStatus::WriteFailed, entry.name, error.message()) : failure(UnpackStatus::Done);
-    }
-    fs::create_directories(target.parent_path(), error);
-    if (error) return failure(UnpackStatus::WriteFailed, entry.name, error.message());
-
-    Entry source(zip_fopen_index(archive, entry.index, 0));
-    if (!source) return failure(UnpackStatus::Damaged, entry.name, zip_strerror(archive));
-    // The staging folder holds only what this function made, but never follow a link anyway.
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.get() < 0) return failure(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
-    std::array<char, 64 * 1024> buffer;
-    for (;;) {
-        const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
-        if (got < 0) return failure(UnpackStatus::Damaged, entry.name, zip_file_strerror(source.get()));
-        if (got == 0) break;
-        written += static_cast<uint64_t>(got);
-        if (written > limits.maxTotalBytes) return failure(UnpackStatus::TooLarge, entry.name);
-        const char* data = buffer.data();
-        size_t left = static_cast<size_t>(got);
-        while (left > 0) {
-            const ssize_t put = ::write(out.get(), data, left);
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return failure(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
-            }
-            data += put;
-            left -= static_cast<size_t>(put);
-        }
-    }
-    if (!out.close()) return failure(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
-    return failure(UnpackStatus::Done);
+bool setModified(int fd, const char* path, const std::optional<timespec>& modified) {
+    if (!modified) return true;
+    const std::array<timespec, 2> times = {timespec{0, UTIME_OMIT}, *modified};
+    return fd >= 0 ? ::futimens(fd, times.data()) == 0
+                   : ::utimensat(AT_FDCWD, path, times.data(), AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Moves everything of from into to, merging folders that exist on both sides and replacing
-// files. A link in the target folder is replaced, never followed.
-bool moveInto(const fs::path& from, const fs::path& to, std::string& reason) {
-    std::error_code error;
-    std::vector<fs::path> items;
-    for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
-        items.push_back(it->path());
-    }
-    if (error) {
-        reason = from.string() + ": " + error.message();
-        return false;
-    }
-    for (const fs::path& item : items) {
-        const fs::path target = to / item.filename();
-        std::error_code ignored;
-        const fs::file_status here = fs::symlink_status(item, ignored);
-        const fs::file_status there = fs::symlink_status(target, ignored);
-        if (fs::is_directory(here) && fs::is_directory(there)) {
-            if (!moveInto(item, target, reason)) return false;
-            continue;
-        }
-        if (fs::exists(there) && (fs::is_directory(here) || fs::is_directory(there) || fs::is_symlink(there))) {
-            fs::remove_all(target, error);
-            if (error) {
-                reason = target.string() + ": " + error.message();
-                return false;
-            }
-        }
-        fs::rename(item, target, error);
-        if (error) {
-            reason = target.string() + ": " + error.message();
+bool writeAll(int fd, const char* data, size_t left) {
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, left);
+        if (put < 0) {
+            if (errno == EINTR) continue;
             return false;
         }
+        data += put;
+        left -= static_cast<size_t>(put);
     }
     return true;
 }
 
+// Inflates one entry into the staging folder. libzip checks the CRC and the size once the
+// entry is read to its end; an entry that delivers more than it claims is stopped on the spot.
+UnpackResult inflate(zip_t* archive, const PlannedEntry& entry, const fs::path& staging) {
+    const fs::path target = staging / entry.relative;
+    std::error_code error;
+    if (entry.folder) {
+        fs::create_directories(target, error);
+        return error ? Outcome(UnpackStatus::WriteFailed, entry.name, error.message()) : Outcome(UnpackStatus::Done);
+    }
+    fs::create_directories(target.parent_path(), error);
+    if (error) return Outcome(UnpackStatus::WriteFailed, entry.name, error.message());
+
+    Entry source(zip_fopen_index(archive, entry.index, 0));
+    if (!source) return Outcome(UnpackStatus::Damaged, entry.name, zip_strerror(archive));
+    // The staging folder holds only what this function made, but never follow a link anyway.
+    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.get() < 0) return Outcome(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
+    std::array<char, 64 * 1024> buffer;
+    uint64_t written = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
+        if (got < 0) return Outcome(UnpackStatus::Damaged, entry.name, zip_file_strerror(source.get()));
+        if (got == 0) break;
+        written += static_cast<uint64_t>(got);
+        if (written > entry.size) return Outcome(UnpackStatus::Damaged, entry.name, text::Text("msgUnpackLonger_50"));
+        if (!writeAll(out.get(), buffer.data(), static_cast<size_t>(got))) {
+            return Outcome(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
+        }
+    }
+    if (!setModified(out.get(), nullptr, entry.modified) || !out.close()) {
+        return Outcome(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
+    }
+    return Outcome(UnpackStatus::Done);
+}
+
+// Folders get their times once everything is in them, the deepest first.
+void setFolderTimes(const fs::path& folder, const Plan& plan) {
+    std::vector<const PlannedEntry*> folders;
+    for (const PlannedEntry& entry : plan.entries) {
+        if (entry.folder && entry.modified) folders.push_back(&entry);
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const PlannedEntry* a, const PlannedEntry* b) {
+        return std::distance(a->relative.begin(), a->relative.end()) >
+               std::distance(b->relative.begin(), b->relative.end());
+    });
+    for (const PlannedEntry* entry : folders) setModified(-1, (folder / entry->relative).c_str(), entry->modified);
+}
+
 UnpackResult unpack(zip_t* archive, const fs::path& archiveFile, fs::path folder, Prompter& prompter,
-                    const UnpackLimits& limits) {
+                    const UnpackLimits& limits, const UnpackStepHook& hook) {
     if (folder.empty()) folder = archiveFile.parent_path();
     if (folder.empty()) folder = ".";
-    const fs::path projectName = ProjectFileOfArchive(archiveFile).filename();
-    const fs::path projectFile = folder / projectName;
-    const fs::path attachmentsFolder = attachments::folderOf(projectFile);
-
-    std::vector<PlannedEntry> plan;
-    if (UnpackResult checked = planEntries(archive, limits, plan); checked.status != UnpackStatus::Done) return checked;
-
     std::error_code error;
-    const bool replacing = fs::exists(fs::symlink_status(projectFile, error));
-    if (replacing) {
-        const std::string question = projectName.string() + std::string(8, ' ') + text::Text("msgOverWriteFile_50");
-        if (prompter.question(question, text::Text("mbcConfirmation_20"), Buttons::YesNo) != Answer::Yes) {
-            return failure(UnpackStatus::Declined);
-        }
+    if (fs::is_directory(folder, error)) packed::SettleLeftovers(folder);
+
+    Plan plan;
+    if (UnpackResult checked = packed::PlanUnpack(archive, ProjectFileOfArchive(archiveFile).filename(), limits, plan);
+        checked.status != UnpackStatus::Done) {
+        return checked;
+    }
+    const fs::path projectFile = folder / plan.project;
+    const bool projectExists = fs::exists(fs::symlink_status(projectFile, error));
+    const std::vector<std::string> replaced = packed::ExistingFilesReplaced(folder, plan);
+    if (!replaced.empty() && !confirmReplacing(prompter, replaced, plan.project)) {
+        UnpackResult declined = Outcome(UnpackStatus::Declined);
+        declined.replaced = replaced;
+        return declined;
     }
 
     fs::create_directories(folder, error);
-    if (error) return failure(UnpackStatus::WriteFailed, {}, folder.string() + ": " + error.message());
-    StagingFolder staging(folder, kStagingPrefix);
-    if (!staging.ok()) return failure(UnpackStatus::WriteFailed, {}, folder.string() + ": " + systemReason(errno));
-    uint64_t written = 0;
-    for (const PlannedEntry& entry : plan) {
-        // The staging folder's own name at the top of the archive would move it into itself.
-        if (entry.relative.begin()->string().starts_with(kStagingPrefix)) {
-            return failure(UnpackStatus::UnsafeEntry, entry.name);
-        }
-        if (UnpackResult done = inflate(archive, entry, staging.path(), limits, written);
-            done.status != UnpackStatus::Done) {
+    if (error) return Outcome(UnpackStatus::WriteFailed, {}, folder.string() + ": " + error.message());
+    packed::Staging staging(folder, hook);
+    if (!staging.ok()) return Outcome(UnpackStatus::WriteFailed, {}, folder.string() + ": " + systemReason(errno));
+    for (const PlannedEntry& entry : plan.entries) {
+        if (UnpackResult done = inflate(archive, entry, staging.newFiles()); done.status != UnpackStatus::Done) {
             return done;
         }
     }
-    if (!fs::is_regular_file(fs::symlink_status(staging.path() / projectName, error))) {
-        return failure(UnpackStatus::ProjectMissing, projectName.string());
+    if (!fs::is_regular_file(fs::symlink_status(staging.newFiles() / plan.project, error))) {
+        return Outcome(UnpackStatus::ProjectMissing, plan.project.string());
     }
-
-    // The old attachments folder goes as a whole (its files belong to the project being
-    // replaced); it is set aside first so that a failed move can bring it back.
-    StagingFolder previous(folder, kStagingPrefix);
-    const fs::path setAside = previous.path() / "attachments";
-    const bool hadAttachments = replacing && previous.ok() && fs::exists(fs::symlink_status(attachmentsFolder, error));
-    if (hadAttachments) {
-        fs::rename(attachmentsFolder, setAside, error);
-        if (error) return failure(UnpackStatus::WriteFailed, {}, attachmentsFolder.string() + ": " + error.message());
-    }
+    // The old attachments folder goes as a whole: its files belong to the project being replaced.
     std::string reason;
-    if (!moveInto(staging.path(), folder, reason)) {
-        if (hadAttachments) {
-            fs::remove_all(attachmentsFolder, error);
-            fs::rename(setAside, attachmentsFolder, error);
-        }
-        return failure(UnpackStatus::WriteFailed, {}, reason);
-    }
+    const bool moved = (!projectExists || staging.setAside(attachments::folderOf(plan.project), reason)) &&
+                       staging.commit(reason) && staging.complete(reason);
+    if (staging.interrupted() && reason.empty()) return Outcome(UnpackStatus::Interrupted);
+    if (!moved) return Outcome(UnpackStatus::WriteFailed, {}, reason);
+    setFolderTimes(folder, plan);
     UnpackResult result;
     result.status = UnpackStatus::Done;
     result.projectFile = projectFile;
+    result.replaced = replaced;
+    return result;
+}
+
+UnpackResult openFailure(zip_error_t& reason) {
+    UnpackResult result = Outcome(UnpackStatus::Damaged, {}, zip_error_strerror(&reason));
+    zip_error_fini(&reason);
     return result;
 }
 
@@ -302,51 +243,50 @@ fs::path ProjectFileOfArchive(const fs::path& archive) {
     return archive.parent_path() / name;
 }
 
+// Archives are opened without libzip's consistency check: it refuses every entry that carries
+// a data descriptor (streamed zips, Info-ZIP -fd, bsdtar), which the format allows. Damage is
+// caught by the CRC and size check while each entry is read.
 UnpackResult UnpackProject(const fs::path& archive, const fs::path& targetFolder, Prompter& prompter,
-                           const UnpackLimits& limits) {
+                           const UnpackLimits& limits, const UnpackStepHook& hook) {
     std::error_code error;
-    if (!fs::is_regular_file(archive, error)) return failure(UnpackStatus::ArchiveMissing);
+    if (!fs::is_regular_file(archive, error)) return Outcome(UnpackStatus::ArchiveMissing);
     int code = 0;
-    Archive opened(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    Archive opened(zip_open(archive.c_str(), ZIP_RDONLY, &code));
     if (!opened) {
         zip_error_t reason;
         zip_error_init_with_code(&reason, code);
-        UnpackResult result = failure(UnpackStatus::Damaged, {}, zip_error_strerror(&reason));
-        zip_error_fini(&reason);
-        return result;
+        return openFailure(reason);
     }
-    return unpack(opened.get(), archive, targetFolder, prompter, limits);
+    return unpack(opened.get(), archive, targetFolder, prompter, limits, hook);
 }
 
 UnpackResult UnpackProjectBytes(std::string_view bytes, const fs::path& archiveName, const fs::path& targetFolder,
-                                Prompter& prompter, const UnpackLimits& limits) {
+                                Prompter& prompter, const UnpackLimits& limits, const UnpackStepHook& hook) {
     zip_error_t reason;
     zip_error_init(&reason);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &reason);
-    if (source == nullptr) {
-        UnpackResult result = failure(UnpackStatus::Damaged, {}, zip_error_strerror(&reason));
-        zip_error_fini(&reason);
-        return result;
-    }
-    Archive opened(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &reason));
+    if (source == nullptr) return openFailure(reason);
+    Archive opened(zip_open_from_source(source, ZIP_RDONLY, &reason));
     if (!opened) {
         zip_source_free(source);
-        UnpackResult result = failure(UnpackStatus::Damaged, {}, zip_error_strerror(&reason));
-        zip_error_fini(&reason);
-        return result;
+        return openFailure(reason);
     }
     zip_error_fini(&reason);
-    return unpack(opened.get(), archiveName, targetFolder, prompter, limits);
+    return unpack(opened.get(), archiveName, targetFolder, prompter, limits, hook);
 }
+
+int RecoverInterruptedUnpacks(const fs::path& folder) { return packed::SettleLeftovers(folder); }
 
 std::string UnpackResult::messageKey() const {
     switch (status) {
         case UnpackStatus::Done:
         case UnpackStatus::Declined:
-        case UnpackStatus::ArchiveMissing: return {};
-        case UnpackStatus::Damaged: return "msgUnpackDamaged_50";
+        case UnpackStatus::ArchiveMissing:
+        case UnpackStatus::Interrupted: return {};
+        case UnpackStatus::Damaged: return entry.empty() ? "msgUnpackDamagedArchive_50" : "msgUnpackDamaged_50";
         case UnpackStatus::UnsafeEntry: return "msgUnpackUnsafe_50";
         case UnpackStatus::TooLarge: return "msgUnpackTooLarge_50";
+        case UnpackStatus::TooManyEntries: return "msgUnpackTooMany_50";
         case UnpackStatus::WriteFailed: return "msgWriteError_35";
         case UnpackStatus::ProjectMissing: return "msgFileNotExist_35";
     }
@@ -355,21 +295,15 @@ std::string UnpackResult::messageKey() const {
 
 std::string UnpackResult::message() const {
     const std::string key = messageKey();
+    switch (status) {
+        case UnpackStatus::Damaged: return entry.empty() ? filled(key, {detail}) : filled(key, {entry, detail});
+        case UnpackStatus::UnsafeEntry: return filled(key, {entry});
+        case UnpackStatus::TooLarge:
+        case UnpackStatus::TooManyEntries: return filled(key, {grouped(size), grouped(limit)});
+        default: break;
+    }
     if (key.empty()) return {};
     std::string out = text::Text(key);
-    if (status == UnpackStatus::UnsafeEntry || status == UnpackStatus::TooLarge || status == UnpackStatus::Damaged) {
-        const std::string values[] = {entry, detail};
-        std::string filled;
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (out[i] == '%' && i + 1 < out.size() && (out[i + 1] == '1' || out[i + 1] == '2')) {
-                filled += values[out[i + 1] - '1'];
-                ++i;
-            } else {
-                filled += out[i];
-            }
-        }
-        return filled;
-    }
     if (!entry.empty()) out += "\n" + entry;
     if (!detail.empty()) out += "\n" + detail;
     return out;

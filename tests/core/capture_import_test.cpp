@@ -2,6 +2,7 @@
 // download; damaged and cut-off captures keep what came before the damage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 
 namespace kor::core {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string lines(std::initializer_list<std::string> list) {
     std::string out;
@@ -194,6 +197,24 @@ TEST(CaptureImport, FailuresToReadOrWrite) {
     const ImportResult import = WriteCaptureProject(capture, dir / "Results", 1, "M");
     EXPECT_EQ(import.status, ImportStatus::WriteFailed);
     EXPECT_FALSE(import.detail.empty());
+}
+
+// Open refuses what holds no project; import refuses what holds no capture instead of making
+// an empty project of it.
+TEST(CaptureImport, WhatHoldsNoCaptureIsRefused) {
+    testing::TempDir dir;
+    const std::string randomBytes = "\x8f\x01\xfe\x7fPK\x03\x04\x00\x9c\xe2\x10\x00\xff\r\n\x1b[0m";
+    for (const std::string& bytes : {std::string(), randomBytes, std::string(4096, '\r'), std::string("ID: 1\r\n")}) {
+        const auto capture = dir.write("site.QPU", bytes);
+        EXPECT_EQ(ConvertCaptureFile(capture, "M").status, ImportStatus::NoCapture) << bytes.size();
+        EXPECT_EQ(WriteCaptureProject(capture, dir / "Results", 1, "M").status, ImportStatus::NoCapture);
+        EXPECT_FALSE(fs::exists(dir / "Results" / "#Import1#"));
+    }
+    // Any one part is a capture, even without items.
+    const auto identification = dir.write("id.QPU", ">>MWH<<\r\n07.4711\r\n>>>SER0\r\n");
+    const ImportResult import = ConvertCaptureFile(identification, "M");
+    ASSERT_EQ(import.status, ImportStatus::Done);
+    EXPECT_EQ(import.conversion.instrument.SerialNumber, "4711");
 }
 
 }  // namespace

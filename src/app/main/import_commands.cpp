@@ -43,6 +43,7 @@ TfrmChildForm* convertCapture(TfrmMainForm& main, const QString& capture) {
     switch (result.status) {
         case kor::core::ImportStatus::CaptureMissing: return nullptr;
         case kor::core::ImportStatus::WriteFailed: informKey("msgWriteError_35"); return nullptr;
+        case kor::core::ImportStatus::NoCapture: prompter().info(kor::core::NoCaptureMessage(path)); return nullptr;
         case kor::core::ImportStatus::Done: break;
     }
     ConvertedFile converted;
