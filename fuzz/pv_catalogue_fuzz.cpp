@@ -1,7 +1,9 @@
 // The private module database comes from outside: any workbook bytes must be read or refused
-// cleanly (FreeXL itself runs in kor-xls-reader, whose failures the program must survive), and
-// any cell texts must pass the module checks without harm. Inputs starting with "ROWS\n" are
-// rows as the reader writes them; everything else is a workbook.
+// cleanly, and any cell texts must pass the module checks without harm. Inputs starting with
+// "ROWS\n" are rows as the reader writes them. Compound files (.xls) go through the .xls reader
+// here, in the harness's own process, where the sanitizers and the coverage see it; every other
+// input is a workbook for kor-xls-reader (liborcus for .xlsx and .ods), whose failures the
+// program must survive.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,8 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "pv/biff_workbook.h"
+#include "pv/compound_file.h"
 #include "pv/private_db.h"
 #include "pv/pv_module.h"
+#include "pv/sheet_cells.h"
 #include "pv/workbook_cells.h"
 
 namespace {
@@ -21,9 +26,13 @@ void checkRows(std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
         const std::string_view whole = text.substr(0, end);
-        const kor::pv::CellRow cells = kor::pv::DecodeCellRow(whole);
+        std::vector<size_t> withoutValue;
+        const kor::pv::CellRow cells = kor::pv::DecodeCellRow(whole, &withoutValue);
         // What is decoded is written back the same.
-        if (kor::pv::DecodeCellRow(kor::pv::EncodeCellRow(cells)) != cells) __builtin_trap();
+        std::vector<size_t> again;
+        if (kor::pv::DecodeCellRow(kor::pv::EncodeCellRow(cells, withoutValue), &again) != cells || again != withoutValue) {
+            __builtin_trap();
+        }
         kor::pv::ModuleRow row;
         for (size_t column = 0; column < row.size() && column < cells.size(); ++column) row[column] = cells[column];
         if (const auto module = kor::pv::ModuleFromRow(row)) {
@@ -36,6 +45,15 @@ void checkRows(std::string_view text) {
     }
 }
 
+void readXls(std::string_view bytes) {
+    kor::pv::SheetCells cells;
+    if (!kor::pv::ReadBiffWorkbook(bytes, cells).why.empty()) return;
+    const std::string lines = cells.lines();
+    // The rows kept are bounded whatever the workbook claims: at most one line a row.
+    if (lines.size() > (std::size_t{2} << 20) + bytes.size() * 8) __builtin_trap();
+    checkRows(lines);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkRows(bytes.substr(5));
         return 0;
     }
-    // FreeXL reads files only.
+    if (kor::pv::IsCompoundFile(bytes)) {
+        readXls(bytes);
+        return 0;
+    }
+    // The reader reads files only.
     std::string path = (std::filesystem::temp_directory_path() / "kor_xls_fuzz_XXXXXX").string();
     const int fd = ::mkstemp(path.data());
     if (fd < 0) return 0;

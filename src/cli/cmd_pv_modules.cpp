@@ -71,8 +71,13 @@ int RunCatalogue(const Args& args) {
     if (!parseFileAndJsonFlag(args, file, asJson)) return usageError("cliPvModulesUsage_90");
 
     const pv::CatalogueRead read = pv::ReadPrivateDb(file);
-    for (const std::string& key : pv::CatalogueMessages(read)) {
-        std::cerr << kor::text::Text(key) << " (" << file << (read.detail.empty() ? "" : ": " + textWith(read.detail, read.detailValue)) << ")\n";
+    // Each message names the file and where or why: the cells concerned, or the reason the
+    // workbook cannot be read.
+    for (const pv::CatalogueMessage& note : pv::CatalogueNotes(read)) {
+        const std::string where = !note.value.empty()    ? note.value
+                                  : read.detail.empty() ? std::string()
+                                                        : textWith(read.detail, read.detailValue);
+        std::cerr << kor::text::Text(note.key) << " (" << file << (where.empty() ? "" : ": " + where) << ")\n";
     }
     if (read.status != pv::CatalogueStatus::Read) return kExitFileError;
 

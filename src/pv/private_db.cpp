@@ -1,6 +1,6 @@
 #include "pv/private_db.h"
 
-#include "pv/compound_file.h"
+
 #include "pv/workbook_cells.h"
 
 namespace kor::pv {
@@ -14,8 +14,6 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
         read.status = CatalogueStatus::Missing;
         return read;
     }
-    // A damaged directory is refused here with its reason (the reader would only die on it).
-    if (!CompoundDirectoryIsSound(workbook, &read.detail)) return read;
     // The workbook is read in a process of its own (see pv/workbook_cells.h).
     const WorkbookCells sheet = ReadWorkbookCells(WorkbookReaderPath(), workbook);
     if (!sheet.ok) {
@@ -31,7 +29,13 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
             cells[column] = sheet.rows[row][column];
             any |= !cells[column].empty();
         }
-        if (!any) continue;
+        bool unknown = false;
+        for (const CellAddress& cell : sheet.withoutValue) {
+            if (cell.row != row || cell.column >= kModuleValues) continue;
+            read.withoutValue.push_back(CellName(cell.row, cell.column));
+            unknown = true;
+        }
+        if (unknown || !any) continue;
         if (std::optional<TPV_Modul> module = ModuleFromRow(cells)) {
             read.modules.push_back(std::move(*module));
         } else {
@@ -41,14 +45,26 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
     return read;
 }
 
-std::vector<std::string> CatalogueMessages(const CatalogueRead& read) {
+std::vector<CatalogueMessage> CatalogueNotes(const CatalogueRead& read) {
     switch (read.status) {
-        case CatalogueStatus::Missing: return {"msgPvDbMissing_50"};
-        case CatalogueStatus::Unreadable: return {"msgPvDbUnreadable_50"};
+        case CatalogueStatus::Missing: return {{"msgPvDbMissing_50", {}}};
+        case CatalogueStatus::Unreadable: return {{"msgPvDbUnreadable_50", {}}};
         case CatalogueStatus::Read: break;
     }
-    if (read.rejected > 0) return {"msgPvDbOutOfRange_50"};
-    return {};
+    std::vector<CatalogueMessage> notes;
+    if (!read.withoutValue.empty()) {
+        std::string cells;
+        for (const std::string& cell : read.withoutValue) cells += (cells.empty() ? "" : ", ") + cell;
+        notes.push_back({"msgPvDbNoStoredValue_50", cells});
+    }
+    if (read.rejected > 0) notes.push_back({"msgPvDbOutOfRange_50", {}});
+    return notes;
+}
+
+std::vector<std::string> CatalogueMessages(const CatalogueRead& read) {
+    std::vector<std::string> keys;
+    for (const CatalogueMessage& note : CatalogueNotes(read)) keys.push_back(note.key);
+    return keys;
 }
 
 }  // namespace kor::pv

@@ -1,7 +1,7 @@
 #pragma once
-// The private module database: a spreadsheet workbook (.xls) whose first worksheet lists one
-// module per row under a row of headings. It is read with FreeXL, in a process of its own
-// (pv/workbook_cells.h), so no spreadsheet program needs to be installed and no damaged
+// The private module database: a spreadsheet workbook (.xls, .xlsx or .ods) whose first
+// worksheet lists one module per row under a row of headings. It is read in a process of its
+// own (pv/workbook_cells.h), so no spreadsheet program needs to be installed and no damaged
 // workbook can bring the program down.
 
 #include <filesystem>
@@ -18,14 +18,27 @@ struct CatalogueRead {
     CatalogueStatus status = CatalogueStatus::Unreadable;
     std::vector<TPV_Modul> modules;  // the accepted rows, in workbook order
     int rejected = 0;                // rows that failed a rejecting check
-    std::string detail;              // catalogue key: why the workbook could not be read
-    std::string detailValue;         // what stands for its "%1"
+    // Formula cells ("H3") whose workbook stores no value for them; their rows are not read
+    // (and not counted as rejected: their values are unknown, not out of range).
+    std::vector<std::string> withoutValue;
+    std::string detail;       // catalogue key: why the workbook could not be read
+    std::string detailValue;  // what stands for its "%1"
 };
 
 // Reads every row from the second on. Rows without any cell text are passed over.
 CatalogueRead ReadPrivateDb(const std::filesystem::path& workbook);
 
-// The messages of a reading, in the order they are shown (catalogue keys); none for a clean read.
+// A message of a reading: a catalogue key and what it concerns (the cells named, or empty).
+struct CatalogueMessage {
+    std::string key;
+    std::string value;
+    bool operator==(const CatalogueMessage&) const = default;
+};
+
+// The messages of a reading, in the order they are shown; none for a clean read. Why an
+// unreadable workbook cannot be read is in `detail` and `detailValue`.
+std::vector<CatalogueMessage> CatalogueNotes(const CatalogueRead& read);
+// Their keys alone.
 std::vector<std::string> CatalogueMessages(const CatalogueRead& read);
 
 }  // namespace kor::pv

@@ -18,10 +18,20 @@ namespace kor::pv {
 
 namespace fs = std::filesystem;
 
-std::string EncodeCellRow(const CellRow& cells) {
+namespace {
+
+constexpr std::string_view kWithoutValueCell = "\\=";
+
+}  // namespace
+
+std::string EncodeCellRow(const CellRow& cells, const std::vector<size_t>& withoutValue) {
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) line += '\t';
+        if (std::find(withoutValue.begin(), withoutValue.end(), i) != withoutValue.end()) {
+            line += kWithoutValueCell;
+            continue;
+        }
         for (const char c : cells[i]) {
             switch (c) {
                 case '\\': line += "\\\\"; break;
@@ -35,20 +45,33 @@ std::string EncodeCellRow(const CellRow& cells) {
     return line;
 }
 
-CellRow DecodeCellRow(std::string_view line) {
+CellRow DecodeCellRow(std::string_view line, std::vector<size_t>* withoutValue) {
     CellRow cells(1);
+    size_t start = 0;  // where the current cell's text begins in `line`
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '\t') {
             cells.emplace_back();
+            start = i + 1;
         } else if (c == '\\' && i + 1 < line.size()) {
             const char e = line[++i];
+            const bool wholeCell = i == start + 1 && (i + 1 == line.size() || line[i + 1] == '\t');
+            if (e == '=' && wholeCell) {
+                if (withoutValue != nullptr) withoutValue->push_back(cells.size() - 1);
+                continue;
+            }
             cells.back() += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
         } else {
             cells.back() += c;
         }
     }
     return cells;
+}
+
+std::string CellName(size_t row, size_t column) {
+    std::string letters;
+    for (size_t n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters + std::to_string(row + 1);
 }
 
 fs::path WorkbookReaderPath() {
@@ -171,6 +194,16 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
         return result;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == kReaderRefused) {
+        const std::string_view answer = std::string_view(output).substr(0, output.find('\n'));
+        const CellRow reason = DecodeCellRow(answer);
+        const auto known = std::find(std::begin(kReaderReasons), std::end(kReaderReasons), reason[0]);
+        if (known != std::end(kReaderReasons)) {
+            result.detail = *known;
+            if (reason.size() > 1) result.detailValue = reason[1];
+            return result;
+        }
+    }
     if (code != kReaderOk) {
         result.detail = code == kReaderRefused ? "msgPvReaderRefused_50" : "msgPvReaderStatus_50";
         if (code != kReaderRefused) result.detailValue = std::to_string(code);
@@ -179,7 +212,9 @@ WorkbookCells ReadWorkbookCells(const fs::path& reader, const fs::path& workbook
     std::string_view rest(output);
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
-        result.rows.push_back(DecodeCellRow(rest.substr(0, end)));
+        std::vector<size_t> withoutValue;
+        result.rows.push_back(DecodeCellRow(rest.substr(0, end), &withoutValue));
+        for (const size_t column : withoutValue) result.withoutValue.push_back({result.rows.size() - 1, column});
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }

@@ -1,72 +1,92 @@
 // kor-xls-reader WORKBOOK: writes the cells of the workbook's first worksheet to standard
-// output as text, one line a row (the format of pv/workbook_cells.h). The program starts it for
-// every workbook it reads, so that FreeXL, which is not safe on damaged workbooks, runs in this
-// process and not in the program's.
-#include <freexl.h>
+// output as text, one line a row (the format of pv/workbook_cells.h), or the reason it cannot be
+// read. The program starts it for every workbook it reads, so that no parser of outside workbook
+// data runs in the program's own process.
+//
+// .xls (a compound file holding BIFF8 or BIFF5 records) is read by pv/biff_workbook.h; .xlsx and
+// .ods (ZIP packages of XML) by liborcus. The format is told by the file's content, not its name.
+#include <orcus/format_detection.hpp>
+#include <sys/resource.h>
 
-#include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "pv/biff_workbook.h"
+#include "pv/compound_file.h"
+#include "pv/sheet_cells.h"
 #include "pv/workbook_cells.h"
+#include "xlsread/orcus_sheet.h"
 
 namespace {
 
-struct Workbook {
-    const void* handle = nullptr;
-    ~Workbook() {
-        if (handle != nullptr) freexl_close(handle);
-    }
-};
+// Far above any module list; a larger file is no catalogue.
+constexpr std::uintmax_t kLargestWorkbook = 256u << 20;
+// liborcus inflates package parts in memory: a crafted package could claim gigabytes. The
+// address space is bounded, so such a file ends the reader, not the machine's memory. (The
+// sanitizers reserve terabytes of address space, so builds with them go without.)
+constexpr rlim_t kAddressSpace = rlim_t{2} << 30;
 
-// A cell as the spreadsheet shows its value: numbers in their shortest exact form.
-std::string cellText(const void* handle, unsigned row, unsigned short column) {
-    FreeXL_CellValue cell;
-    if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK) return {};
-    char buffer[64];
-    switch (cell.type) {
-        case FREEXL_CELL_INT: return std::to_string(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE: {
-            const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, cell.value.double_value);
-            return error == std::errc() ? std::string(buffer, end) : std::string();
-        }
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: return cell.value.text_value != nullptr ? std::string(cell.value.text_value) : std::string();
-        default: return {};
-    }
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+int refuse(const std::string& why, const std::string& value = {}) {
+    const std::string line = kor::pv::EncodeCellRow({why, value}) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    return kor::pv::kReaderRefused;
 }
 
 }  // namespace
 
-// In a build with the leak checker: FreeXL 1.0.6 keeps a table it never frees when a crafted
-// workbook repeats it. The process ends right after, and a leak report would turn a readable
-// workbook into a failed read.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl\n"; }
-
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: kor-xls-reader WORKBOOK.xls\n", stderr);
+        std::fputs("usage: kor-xls-reader WORKBOOK\n", stderr);
         return kor::pv::kReaderUsage;
     }
-    Workbook book;
-    if (freexl_open(argv[1], &book.handle) != FREEXL_OK) {
-        book.handle = nullptr;
-        return kor::pv::kReaderRefused;
+    if (!kSanitized) {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        setrlimit(RLIMIT_AS, &limit);
     }
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(book.handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(book.handle, &rows, &columns) != FREEXL_OK) {
-        return kor::pv::kReaderRefused;
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    if (!in || static_cast<std::uintmax_t>(in.tellg()) > kLargestWorkbook) return refuse("msgPvDbNoWorkbook_50");
+    in.seekg(0);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    kor::pv::SheetCells cells;
+    std::string why;
+    std::string value;
+    if (kor::pv::IsCompoundFile(file)) {
+        const kor::pv::BiffRead read = kor::pv::ReadBiffWorkbook(file, cells);
+        why = read.why;
+        value = read.value;
+    } else {
+        switch (orcus::detect(reinterpret_cast<const unsigned char*>(file.data()), file.size())) {
+            case orcus::format_t::xlsx:
+                why = kor::xlsread::ReadPackageWorkbook(file, kor::xlsread::PackageFormat::Xlsx, cells, value);
+                break;
+            case orcus::format_t::ods:
+                why = kor::xlsread::ReadPackageWorkbook(file, kor::xlsread::PackageFormat::Ods, cells, value);
+                break;
+            default: why = "msgPvDbNoWorkbook_50";
+        }
     }
-    for (unsigned row = 0; row < rows; ++row) {
-        kor::pv::CellRow cells;
-        for (unsigned short column = 0; column < columns; ++column) cells.push_back(cellText(book.handle, row, column));
-        const std::string line = kor::pv::EncodeCellRow(cells) + '\n';
-        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) return kor::pv::kReaderWriteFailed;
+    if (why.empty() && cells.beyondRows()) {
+        why = "msgPvDbTooManyRows_50";
+        value = std::to_string(kor::pv::kSheetRows);
     }
+    if (!why.empty()) return refuse(why, value);
+    const std::string lines = cells.lines();
+    if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size()) return kor::pv::kReaderWriteFailed;
     return std::fflush(stdout) == 0 ? kor::pv::kReaderOk : kor::pv::kReaderWriteFailed;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -183,4 +184,22 @@ TEST_F(KorCliFiles, PvModuleCatalogue) {
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "Mono 250\t250.00\t37.50\t8.90\t30.20\t8.28\t45\t4.5\t-0.12\t-0.43\t0.5");
     EXPECT_EQ(korCli("pv-modules catalogue " + quoted((dir_ / "none.xls").string())).exitCode, 2);
     EXPECT_EQ(korCli("pv-modules list").exitCode, 1);
+}
+
+// The messages name the file, the cell and the reason (never the library that read the file).
+TEST_F(KorCliFiles, PvModuleCatalogueMessagesNameFileCellAndReason) {
+    const fs::path noValue = kData / "pv" / "workbooks" / "formula_without_value.xlsx";
+    const CliRun formula = korCli("pv-modules catalogue " + quoted(noValue.string()));
+    EXPECT_EQ(formula.exitCode, 0) << formula.err;
+    const fs::path text = dir_ / "modules.xls";
+    std::ofstream(text) << "Name;Pmax\n";
+    const CliRun refused = korCli("pv-modules catalogue " + quoted(text.string()));
+    EXPECT_EQ(refused.exitCode, 2);
+    for (const CliRun& run : {formula, refused}) {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("FreeXL"), std::string::npos) << run.err;
+    }
+    EXPECT_NE(formula.err.find(noValue.string() + ": H3)"), std::string::npos) << formula.err;
+    EXPECT_NE(refused.err.find(text.string() + ": "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(".xlsx"), std::string::npos) << refused.err;
 }

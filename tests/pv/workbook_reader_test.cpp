@@ -28,19 +28,26 @@ TEST(WorkbookCells, CellTextsSurviveTheLineFormat) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(DecodeCellRow(line), row) << line;
     }
+    // A formula cell without a stored value travels apart from any text, "\=" included.
+    const CellRow cells = {"\\=", "", "=1/0"};
+    const std::string line = EncodeCellRow(cells, {1});
+    std::vector<size_t> withoutValue;
+    EXPECT_EQ(DecodeCellRow(line, &withoutValue), cells) << line;
+    EXPECT_EQ(withoutValue, std::vector<size_t>{1}) << line;
+    EXPECT_EQ(CellName(2, 7), "H3");
+    EXPECT_EQ(CellName(65535, 27), "AB65536");
 }
 
-// FreeXL dies on this workbook (a wild free while opening it; found by fuzzing). The reader
-// process dies with it; the test program, standing in for the program, goes on.
-TEST(WorkbookCells, WorkbookThatKillsFreeXLIsOnlyUnreadable) {
+// A crafted workbook found by fuzzing (FreeXL, the library that read .xls before, freed a wild
+// pointer on it): it is refused with its reason, and the reader still reads a sound workbook.
+TEST(WorkbookCells, CraftedWorkbookIsOnlyUnreadable) {
     const fs::path workbook = fs::path(KOR_TEST_DATA_DIR) / "pv" / "crashes_freexl.xls";
     const WorkbookCells cells = ReadWorkbookCells(WorkbookReaderPath(), workbook);
     EXPECT_FALSE(cells.ok);
-    EXPECT_FALSE(cells.detail.empty());
+    EXPECT_EQ(cells.detail, "msgPvDbDamagedRecords_50");
     const CatalogueRead read = ReadPrivateDb(workbook);
     EXPECT_EQ(read.status, CatalogueStatus::Unreadable);
     EXPECT_EQ(CatalogueMessages(read), std::vector<std::string>{"msgPvDbUnreadable_50"});
-    // The same reader still reads a sound workbook afterwards.
     EXPECT_TRUE(ReadWorkbookCells(WorkbookReaderPath(), fs::path(KOR_TEST_DATA_DIR) / "pv" / "privat_db.xls").ok);
 }
 
