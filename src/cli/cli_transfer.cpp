@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -43,19 +44,14 @@ void TextProgress::pump() {
 TextProgress::TextProgress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
 
 void TextProgress::show(std::string_view key) {
-    std::string text = text::Text(key);
-    const bool changed = !shown_ || text != text_;
-    text_ = std::move(text);
+    text_ = text::Text(key);
     shown_ = true;
-    if (terminal_) {
-        draw();
-    } else if (changed && !quiet_) {
-        std::cerr << text_ << "\n" << std::flush;
-    }
+    draw();
 }
 
 void TextProgress::hide() {
-    if (shown_ && !quiet_ && terminal_) std::cerr << "\n";
+    // Erased, not left behind: the command's own message is the one line it leaves.
+    if (shown_ && !quiet_ && terminal_) std::cerr << "\r\033[K" << std::flush;
     shown_ = false;
 }
 
@@ -100,10 +96,41 @@ bool LinkOptionsComplete(const LinkOptions& options) {
     return !options.port.empty() && instrument::FindModel(options.model) != nullptr;
 }
 
-CliLink::CliLink(const LinkOptions& options, bool quiet, bool answerYes)
-    : progress_(quiet), prompter_(answerYes), link_(port_, clock_, progress_, prompter_), selection_(settings_) {
+core::Answer HeldPrompter::question(const std::string&, const std::string&, core::Buttons buttons) {
+    const core::Answer given = answers_.empty() ? core::Answer::No : answers_[std::min(asked_, answers_.size() - 1)];
+    ++asked_;
+    switch (buttons) {
+        case core::Buttons::Ok:
+            return core::Answer::Ok;
+        case core::Buttons::OkCancel:
+            return given == core::Answer::Yes ? core::Answer::Ok : core::Answer::Cancel;
+        case core::Buttons::YesNo:
+        case core::Buttons::YesNoCancel:
+            break;
+    }
+    return given;
+}
+
+std::string HeldPrompter::takeLine() {
+    std::string line;
+    for (const std::string& message : messages_) {
+        if (!line.empty()) line += ' ';
+        line += message;
+    }
+    messages_.clear();
+    // A message of several lines ("§" in the catalogue) is said on one.
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return line;
+}
+
+CliLink::CliLink(const LinkOptions& options, bool quiet, std::vector<core::Answer> answers)
+    : progress_(quiet), prompter_(std::move(answers)), link_(port_, clock_, progress_, prompter_), selection_(settings_) {
     link_.setPortSettings(options.port, options.baud);
     selection_.SelectModel(options.model);
+}
+
+CliLink::~CliLink() {
+    if (const std::string line = prompter_.takeLine(); !line.empty()) std::cerr << line << "\n" << std::flush;
 }
 
 int WriteInstrumentData(const LinkOptions& options, const instrument::InstrumentDataWrite& write) {

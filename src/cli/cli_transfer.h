@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli_common.h"
-#include "cli_prompter.h"
+#include "core/prompter.h"
 #include "commands.h"
 #include "core/settings.h"
 #include "instrument/clock.h"
@@ -21,8 +22,9 @@
 
 namespace kor::cli {
 
-// A one-line progress display on stderr: the current text and the gauge, redrawn when they
-// change. When stderr is no terminal (a log file), each text is written once on its own line.
+// A one-line progress display on a terminal's stderr: the current text and the gauge, redrawn
+// when they change and erased at the end. When stderr is no terminal (a log, a script) nothing is
+// shown, so that a failing command leaves exactly its one line there.
 class TextProgress final : public instrument::SilentProgress {
 public:
     explicit TextProgress(bool quiet);
@@ -52,6 +54,24 @@ int InterruptSignal();
 // Ends kor-cli by the signal that interrupted it, so the calling shell or script sees it so.
 [[noreturn]] void EndByInterrupt();
 
+// The core's messages and questions for a command that talks to an instrument. Messages are held
+// and said at the end on one line, so that a command says why it failed on exactly one line of
+// stderr; questions are answered in the order given (the last answer again for any further one).
+class HeldPrompter final : public core::Prompter {
+public:
+    explicit HeldPrompter(std::vector<core::Answer> answers) : answers_(std::move(answers)) {}
+
+    void info(const std::string& text) override { messages_.push_back(text); }
+    core::Answer question(const std::string& text, const std::string& caption, core::Buttons buttons) override;
+    // The held messages on one line (empty without any), forgotten from then on.
+    std::string takeLine();
+
+private:
+    std::vector<core::Answer> answers_;
+    std::size_t asked_ = 0;
+    std::vector<std::string> messages_;
+};
+
 struct LinkOptions {
     std::string port;
     int baud = instrument::kBaudRates[instrument::kDefaultBaudIndex];
@@ -64,13 +84,19 @@ bool TakeLinkOption(const Args& args, std::size_t& i, LinkOptions& options, bool
 // A port is given and the model is known.
 bool LinkOptionsComplete(const LinkOptions& options);
 
-// The link to the instrument of the options, as the program sets it up.
+// The link to the instrument of the options, as the program sets it up. Questions get the answers
+// in order (No when none is given); messages still held at the end are written on one line of stderr.
 class CliLink {
 public:
-    CliLink(const LinkOptions& options, bool quiet, bool answerYes = false);
+    CliLink(const LinkOptions& options, bool quiet, std::vector<core::Answer> answers = {core::Answer::No});
+    ~CliLink();
+    CliLink(const CliLink&) = delete;
+    CliLink& operator=(const CliLink&) = delete;
 
     instrument::Link& link() { return link_; }
     instrument::ModelSelection& selection() { return selection_; }
+    // The messages of the transfer so far on one line; a command that says it its own way takes them.
+    std::string takeMessages() { return prompter_.takeLine(); }
 
 private:
     int argc_ = 1;
@@ -80,7 +106,7 @@ private:
     platform::SerialPort port_;
     instrument::SystemClock clock_;
     TextProgress progress_;
-    CliPrompter prompter_;
+    HeldPrompter prompter_;
     instrument::Link link_;
     core::MemorySettings settings_;
     instrument::ModelSelection selection_;

@@ -99,7 +99,13 @@ std::string IncompleteLine(const instrument::DownloadOutcome& outcome, const std
     std::string line = outcome.expected > 0
                            ? textWith("cliDownloadIncomplete_90", {received, std::to_string(outcome.expected), output})
                            : textWith("cliDownloadNoCount_90", {received, output});
-    if (outcome.corrupted > 0) line += " " + textWith("cliDownloadCorrupted_90", std::to_string(outcome.corrupted));
+    // Dropped ones are not in the project, kept ones are (as far as they could be decoded).
+    if (const int dropped = outcome.corrupted - outcome.corruptedKept; dropped > 0) {
+        line += " " + textWith("cliDownloadCorrupted_90", std::to_string(dropped));
+    }
+    if (outcome.corruptedKept > 0) {
+        line += " " + textWith("cliDownloadCorruptedKept_90", std::to_string(outcome.corruptedKept));
+    }
     if (outcome.corruptedNames > 0) {
         line += " " + textWith("cliDownloadCorruptedNames_90", std::to_string(outcome.corruptedNames));
     }
@@ -144,6 +150,9 @@ int runDownload(const Args& args) {
     CatchInterrupts();
     instrument::DownloadOutcome outcome = instrument::DownloadFromInstrument(link, cli.selection(), context);
     const bool interrupted = InterruptSignal() != 0;
+    // The messages of the transfer go with its outcome: on one line of their own after a complete
+    // download, left to the line that says why otherwise.
+    const std::string messages = cli.takeMessages();
 
     int exitCode = kExitOk;
     std::string status = StatusName(outcome.status);
@@ -199,6 +208,7 @@ int runDownload(const Args& args) {
                               {"output", written ? options.output : std::string()}};
         std::cout << out.dump(2) << "\n" << std::flush;
     }
+    if (line.empty()) line = messages;
     if (!line.empty()) std::cerr << line << "\n" << std::flush;
     if (interrupted) EndByInterrupt();
     return exitCode;

@@ -137,7 +137,13 @@ int runPvModules(const Args& args) {
         } else {
             for (const pv::TPV_Modul& module : modules) std::cout << pv::InstrumentModuleLine(module) << "\n";
         }
-        return kExitOk;
+        if (received.corrupted == 0) return kExitOk;
+        // As a download that drops corrupted records: what arrived is given, the exit says it is not all.
+        cli.takeMessages();
+        std::cerr << textWith("cliPvModulesCorrupted_90",
+                              {std::to_string(received.corrupted), std::to_string(received.announced)})
+                  << "\n";
+        return kExitIncomplete;
     }
 
     const auto modules = ReadModulesFile(file);

@@ -1,6 +1,8 @@
-// kor-cli send FILE --port DEVICE [--baud N] [--model KEY] [--delete|--keep]: sends the structure
-// of a project to the instrument, as the program's Send Structure does. Without --delete the
-// instrument's stored structure is never deleted.
+// kor-cli send FILE --port DEVICE [--baud N] [--model KEY] [--delete [--discard-measurements]|--keep]:
+// sends the structure of a project to the instrument, as the program's Send Structure does.
+// Without --delete the instrument's stored structure is never deleted, and without
+// --discard-measurements never the measurements it holds (they go with the structure).
+#include <iostream>
 #include <string>
 
 #include "cli_common.h"
@@ -15,6 +17,7 @@ int runSend(const Args& args) {
     LinkOptions options;
     std::string file;
     bool deleteStored = false;
+    bool discardMeasurements = false;
     bool bad = false;
     for (std::size_t i = 0; i < args.size() && !bad; ++i) {
         if (TakeLinkOption(args, i, options, bad)) continue;
@@ -22,6 +25,8 @@ int runSend(const Args& args) {
             deleteStored = true;
         } else if (args[i] == "--keep") {
             deleteStored = false;
+        } else if (args[i] == "--discard-measurements") {
+            discardMeasurements = true;
         } else if (args[i].starts_with('-') || !file.empty()) {
             bad = true;
         } else {
@@ -34,9 +39,17 @@ int runSend(const Args& args) {
     core::ReadResult read;
     if (!loadProject(file, project, read)) return kExitFileError;
 
-    // The deletion question is answered by --delete / --keep.
-    CliLink cli(options, false, deleteStored);
+    // The deletion question is answered by --delete / --keep; the next one, whether the stored
+    // measurements are downloaded first (Yes: nothing is sent), by --discard-measurements.
+    using core::Answer;
+    CliLink cli(options, false,
+                {deleteStored ? Answer::Yes : Answer::No, discardMeasurements ? Answer::No : Answer::Yes});
     const instrument::SendOutcome outcome = instrument::SendStructureToInstrument(cli.link(), cli.selection(), project);
+    if (outcome.downloadFirst) {
+        cli.takeMessages();
+        std::cerr << textWith("cliSendMeasurementsStored_90", std::to_string(outcome.storedMeasurements)) << "\n";
+        return kExitFileError;
+    }
     switch (outcome.status) {
         case instrument::SendStatus::Sent:
             return kExitOk;

@@ -43,11 +43,12 @@ struct FunctionRow {
     int subFamily;       // the same for protocol 24, 25
     const char* name;    // name key; nullptr: named by the sub-function (RCD) or like continuity
     const char* suffix;  // catalogue text appended after a blank
+    const char* nameFamily = nullptr;  // the name for protocol 24, 25 where it differs
 };
 
 // clang-format off
 constexpr FunctionRow kFunctions[] = {
-    {2, 2,     103, 125, 1, 4,         "Funct_R-LowOhm", nullptr},
+    {2, 2,     103, 125, 1, 4,         "Funct_R-LowOhm", nullptr, "Funct_CONT"},
     {6, 6,     106, 106, 3, 3,         "Funct_RCD-Uc", nullptr},
     {7, 7,     106, 106, 0, 0,         "Funct_RCD-t", nullptr},
     {8, 8,     106, 106, 1, 1,         "Funct_RCD-I", nullptr},
@@ -101,10 +102,11 @@ const char* RcdName(int sub) {
     return "Funct_RCD-Auto";
 }
 
-std::string FunctionName(const FunctionRow& row, int code, int sub) {
+std::string FunctionName(const FunctionRow& row, bool family, int code, int sub) {
     if (code == 106 && row.name == nullptr) return text::Text(RcdName(sub));
+    const char* key = family && row.nameFamily != nullptr ? row.nameFamily : row.name;
     // The continuity functions without a name of their own are shown as continuity.
-    std::string name = text::Text(row.name != nullptr ? row.name : "Funct_CONT");
+    std::string name = text::Text(key != nullptr ? key : "Funct_CONT");
     if (row.suffix != nullptr) name += " " + text::Text(row.suffix);
     return name;
 }
@@ -550,7 +552,7 @@ DecodedRecord DecodeInstallationRecord(std::string_view record, int protocolCode
     const int firstSub = family ? function->subFamily : function->sub;
     const int sub = firstSub == kNoSub ? kNoSub : firstSub + (functionByte - function->first);
     out.code = code;
-    out.name = FunctionName(*function, code, sub);
+    out.name = FunctionName(*function, family, code, sub);
 
     std::map<int, std::string> fields;
     if (sub != kNoSub) fields[3] = std::to_string(sub);

@@ -9,6 +9,7 @@
 #include "instrument/function_codes.h"
 #include "instrument/download_older.h"
 #include "instrument/identification.h"
+#include "instrument/instrument_text.h"
 #include "instrument/link_timing.h"
 #include "instrument/reply_requests.h"
 #include "instrument/structure_download.h"
@@ -26,6 +27,10 @@ constexpr int kBadLineTries = 6;
 constexpr int kInterruptRetries = 2;
 // Naming stops after this many names in a row that did not come at all.
 constexpr int kMissingNamesInARow = 3;
+// The download stops after this many records in a row given up as corrupted: an instrument that
+// announces more measurements than it can give (or whose memory has gone bad from there on)
+// would otherwise be asked for ever.
+constexpr int kFailedRecordsInARow = 10;
 
 constexpr std::string_view kResultsProtocols[] = {"51", "52", "53", "54", "55", "60", "61", "62",
                                                   "70", "72", "73", "75", "80", "81", "82", "83"};
@@ -193,6 +198,13 @@ std::string RecordRequest(int group, int index) {
     return group == kGroupTwoLine ? "MR1\r" + std::to_string(index) + "\r" : "MR1;" + std::to_string(index) + "\r";
 }
 
+// The level numbers of a location line as "1.2.3"; empty without one.
+std::string LocationText(std::string_view line) {
+    if (line.empty()) return {};
+    const Location location = ParseLocation(line, LocationFormOf(line));
+    return LevelText(location.numbers.data(), location.numbers.size());
+}
+
 int Percent(int done, int total) { return total > 0 ? static_cast<int>(100.0 / total * done + 0.5) : 0; }
 
 bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
@@ -210,16 +222,20 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
     int badFormat = 0;
     int badChecksum = 0;
     int interruptions = 0;
+    int failedInARow = 0;
+    std::string lastLocation;  // the location line of the record asked for, once one came intact
     while (index <= count) {
         link.purge(true, false);
         link.writeText(RecordRequest(group, index));
         MeasurementRecord record;
         const RecordReply reply = ReadRecord(link, group, pace, record);
+        if (!record.location.empty()) lastLocation = record.location;
 
         bool nextIndex = false;
         switch (reply.read) {
             case RecordRead::Complete:
                 result.records.push_back(std::move(record));
+                failedInARow = 0;
                 nextIndex = true;
                 break;
             case RecordRead::BadFormat:
@@ -229,8 +245,10 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
                 DiscardRestOfRecord(link, group, pace, reply);
                 int& tries = reply.read == RecordRead::BadFormat ? badFormat : badChecksum;
                 if (++tries >= kBadLineTries) {
-                    // Given up: counted, and left out of the project.
+                    // Given up: counted, named, and left out of the project.
                     ++result.corrupted;
+                    result.corruptedWhich.push_back(RecordName(index, LocationText(lastLocation)));
+                    ++failedInARow;
                     nextIndex = true;
                 }
                 break;
@@ -265,22 +283,30 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
             continue;
         }
         interruptions = 0;
+        if (failedInARow == kFailedRecordsInARow && index < count) {
+            link.prompter().info(InstrumentText("msgDLoadGaveUp_50", {std::to_string(kFailedRecordsInARow),
+                                                                      std::to_string(index), std::to_string(count)}));
+            result.stoppedEarly = true;
+            result.gaveUp = true;
+            return result;
+        }
         if (nextIndex) {
             ++index;
             badFormat = 0;
             badChecksum = 0;
+            lastLocation.clear();
         }
     }
     return result;
 }
 
-int NameStructureFromInstrument(Link& link, DownloadStructure& structure) {
+int NameStructureFromInstrument(Link& link, DownloadStructure& structure, bool afterEarlyStop) {
     Progress& progress = link.progress();
     int count = 0;
     const CountReply reply = RequestCount(link, "MNN\r", count);
     if (reply == CountReply::Cancelled) return 0;
     if (reply != CountReply::Ok) {
-        link.prompter().info(text::Text("msgDLoadNotCompl_50"));
+        if (!afterEarlyStop) link.prompter().info(text::Text("msgDLoadNotCompl_50"));
         return 0;
     }
     progress.setGaugeVisible(true);
@@ -308,8 +334,9 @@ int NameStructureFromInstrument(Link& link, DownloadStructure& structure) {
             } else {
                 DiscardRestOfReply(link);
             }
-        } else if (read == LinkResult::TimedOut && ++missing >= kMissingNamesInARow) {
-            // The instrument has stopped answering: the remaining nodes keep their default names.
+        } else if (read != LinkResult::Cancelled && ++missing >= kMissingNamesInARow) {
+            // The instrument has stopped answering (or only streams): the remaining nodes keep
+            // their default names.
             break;
         }
         progress.gauge(Percent(index, count));
@@ -403,7 +430,8 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
     outcome.corrupted = read.corrupted;
     outcome.cancelled = read.cancelled;
     if (read.corrupted > 0) {
-        link.prompter().info("Recognised   " + std::to_string(read.corrupted) + "  corrupted measurements !");
+        link.prompter().info(InstrumentText("msgCorruptedMeasurements_50",
+                                            {std::to_string(read.corrupted), RecordList(read.corruptedWhich)}));
     }
 
     DownloadStructure structure = BuildStructure(read.records);
@@ -411,16 +439,25 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
         structure.defaults = NodeDefaults::ByLevel;
         structure.lightningProtection = identity.ProtocolCode == "53";
     }
-    // After Cancel or a broken line the instrument is not asked for names: the nodes keep default names.
-    if (ModelNamesNodes(model.key) && !read.stoppedEarly) {
-        outcome.corruptedNames = NameStructureFromInstrument(link, structure);
+    // After an early stop (a broken line, a record that stays broken, Cancel) the instrument is
+    // still asked for the names, as long as it answers: what arrived keeps the names it holds.
+    if (ModelNamesNodes(model.key) && link.isOpen()) {
+        if (read.cancelled) {
+            // Naming can be cancelled on its own.
+            progress.clearCancel();
+            progress.show("DLoadResults_35");
+        }
+        // The remains of a reply that broke off must not be taken for the count of names.
+        if (read.stoppedEarly) DiscardRestOfReply(link);
+        outcome.corruptedNames = NameStructureFromInstrument(link, structure, read.stoppedEarly);
     }
     FinishStructure(structure, read.records);
     Finish(link, Dialect::A);
 
-    if (read.stoppedEarly && !read.cancelled) {
+    if (read.stoppedEarly && !read.cancelled && !read.gaveUp) {
         link.prompter().info(text::Text("msgCommunFail_35"));
-        link.prompter().info(text::Text("msgCorectRecData_35"));
+        link.prompter().info(ArrivedOf(static_cast<int>(read.records.size()), count) + " " +
+                             text::Text("msgCorectRecData_35"));
     }
     if (!WriteFile(outcome.file, DownloadFileBytes(structure, read.records))) {
         link.prompter().info(text::Text("msgWriteError_35"));

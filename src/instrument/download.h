@@ -45,7 +45,9 @@ struct DownloadOutcome {
     std::unique_ptr<core::Project> project; // the new project window's content
     int expected = 0;                       // measurements the instrument announced
     int received = 0;                       // measurements written to the project
-    int corrupted = 0;                      // measurements dropped as corrupted
+    int corrupted = 0;                      // measurements found corrupted: dropped, or kept damaged (below)
+    int corruptedKept = 0;                  // of them, kept in the project as far as they decoded
+    std::vector<std::string> corruptedWhich;  // each corrupted measurement by number and location
     int corruptedNames = 0;                 // node names dropped as corrupted
     bool complete = false;                  // every announced measurement arrived intact
     bool cancelled = false;
@@ -70,12 +72,16 @@ bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& out
 struct MeasurementsRead {
     std::vector<MeasurementRecord> records;
     int corrupted = 0;
-    bool stoppedEarly = false;  // the line failed or Cancel was pressed before the last record
+    std::vector<std::string> corruptedWhich;  // RecordName of each record given up
+    bool stoppedEarly = false;  // the line failed, Cancel was pressed or records kept failing before the last one
     bool cancelled = false;
+    bool gaveUp = false;        // stopped after a run of records given up as corrupted (and said so)
 };
 MeasurementsRead DownloadMeasurements(Link& link, int count, int group);
 
-// Names the nodes from the instrument ("MNN", "MN1;k"); returns the number of names dropped as corrupted.
-int NameStructureFromInstrument(Link& link, DownloadStructure& structure);
+// Names the nodes from the instrument ("MNN", "MN1;k"); returns the number of names dropped as
+// corrupted. After an early stop a count request that fails is not told again: the download
+// says how it ended.
+int NameStructureFromInstrument(Link& link, DownloadStructure& structure, bool afterEarlyStop = false);
 
 }  // namespace kor::instrument

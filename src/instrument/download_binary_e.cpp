@@ -8,6 +8,7 @@
 #include "instrument/download_older.h"
 #include "instrument/function_codes.h"
 #include "instrument/identification.h"
+#include "instrument/instrument_text.h"
 #include "text/catalogue.h"
 
 namespace kor::instrument {
@@ -155,6 +156,7 @@ DownloadOutcome DownloadDialectE(Link& link, const ModelInfo& model, DownloadCon
     std::vector<OlderMeasurement> measurements;
     measurements.reserve(read.records.size());
     for (const std::string& received : read.records) {
+        const int number = static_cast<int>(measurements.size()) + 1;
         OlderMeasurement m;
         if (tester == Tester::Machine) {
             const MachineRecordParts parts = SplitMachineRecord(received);
@@ -163,16 +165,19 @@ DownloadOutcome DownloadDialectE(Link& link, const ModelInfo& model, DownloadCon
             m.record.functions = {decoded.text};
             m.record.name = decoded.name;
             m.record.graph = GraphLine(parts.graph);
-            if (decoded.corrupted) ++outcome.corrupted;
+            if (decoded.corrupted) outcome.corruptedWhich.push_back(RecordName(number));
         } else {
             const DecodedRecord decoded = DecodeInstallationRecord(received, protocolCode);
             m.levels = RecordLevels(received);
             m.record.functions = {decoded.text};
             m.record.name = decoded.name;
-            if (decoded.corrupted) ++outcome.corrupted;
+            if (decoded.corrupted) outcome.corruptedWhich.push_back(RecordName(number, LevelText(m.levels.data(), 3)));
         }
         measurements.push_back(std::move(m));
     }
+    // Records that cannot be decoded are kept as far as they could be, not dropped.
+    outcome.corrupted = static_cast<int>(outcome.corruptedWhich.size());
+    outcome.corruptedKept = outcome.corrupted;
 
     StoreOlderDownload(link, context, outcome, static_cast<int>(read.records.size()), measurements,
                        [protocolCode](std::vector<OlderMeasurement>& m) { return LevelStructure(m, protocolCode); });

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "instrument/download_older.h"
+#include "instrument/instrument_text.h"
 #include "text/catalogue.h"
 #include "text/encoding.h"
 
@@ -94,11 +95,17 @@ DownloadOutcome DownloadDialectC(Link& link, const ModelInfo& model, DownloadCon
         const DecodedRecordC decoded = DecodeMachineRecordC(link.replyBuffer());
         if (decoded.endOfMemory) break;
         ++arrived;
+        const std::string name = RecordName(index + 1, std::to_string(decoded.location));
         if (decoded.decoded.code == 0) {
             // A record without a known function has nothing to show: counted, not kept.
             ++outcome.corrupted;
+            outcome.corruptedWhich.push_back(name);
         } else {
-            if (decoded.decoded.corrupted) ++outcome.corrupted;
+            if (decoded.decoded.corrupted) {
+                ++outcome.corrupted;
+                ++outcome.corruptedKept;
+                outcome.corruptedWhich.push_back(name);
+            }
             OlderMeasurement m;
             m.levels = {decoded.location, 0, 0};
             m.record.functions = {decoded.decoded.text};

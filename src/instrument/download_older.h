@@ -23,8 +23,9 @@ DownloadOutcome DownloadDialectC(Link& link, const ModelInfo& model, DownloadCon
 // Returns whether the block arrived.
 bool ReadDataBlockC(Link& link);
 
-// The message shown when records of an older instrument could not be decoded.
-std::string CorruptedRecordsMessage(int count);
+// The message shown when records of an older instrument could not be decoded: how many and which
+// (outcome.corruptedWhich).
+std::string CorruptedRecordsMessage(const DownloadOutcome& outcome);
 
 // One measurement of an older instrument on its way into the download file.
 struct OlderMeasurement {

@@ -276,33 +276,49 @@ LinkResult Link::ReadReplyLine(std::string& line, double timeoutUnits) {
     bool graphShown = false;
     int fields = 0;
     Duration start = clock_.now();
+    LinkResult result = LinkResult::TimedOut;
     for (;;) {
         if (progress_.cancelled()) return LinkResult::Cancelled;
-        if (waiting() > 0) {
-            const char c = take(1).front();
-            if (c == kCR) {
-                progress_.graphGauge(std::nullopt);
-                return LinkResult::Ok;
-            }
-            line.push_back(c);
-            if (slowLines) {
-                start = clock_.now();
-                if (c == ';') {
-                    ++fields;
-                    if (line.starts_with(kGraphRecordStart)) {
-                        progress_.graphGauge(graphShown ? RoundedPercent((fields * 100.0 - 3700.0) / 768.0) : 0);
-                        graphShown = true;
-                    }
-                }
-            }
-            progress_.pump();
+        // Looked at on every turn, also while bytes keep coming: an instrument that streams
+        // without ever ending its line must not hold the wait open.
+        if (elapsedSince(start) > limit) break;
+        if (waiting() == 0) {
+            idle();
             continue;
         }
-        if (elapsedSince(start) > limit) break;
-        idle();
+        // Whatever has arrived is taken at once, up to the CR or one byte past the longest line.
+        const std::size_t cr = received_.find(kCR);
+        const std::size_t length =
+            std::min(cr == std::string::npos ? received_.size() : cr, kMaxReplyLine + 1 - line.size());
+        const std::size_t firstNew = line.size();
+        line.append(received_, 0, length);
+        const bool ended = length == cr;
+        received_.erase(0, ended ? length + 1 : length);
+        if (line.size() > kMaxReplyLine) {
+            // Longer than any record: a stream, not a reply (and the slow-line limit never ends it).
+            result = LinkResult::BadData;
+            break;
+        }
+        if (slowLines) {
+            start = clock_.now();
+            for (std::size_t i = firstNew; i < line.size(); ++i) {
+                if (line[i] != ';') continue;
+                ++fields;
+                if (i + 1 >= kGraphRecordStart.size() && line.starts_with(kGraphRecordStart)) {
+                    progress_.graphGauge(graphShown ? RoundedPercent((fields * 100.0 - 3700.0) / 768.0) : 0);
+                    graphShown = true;
+                }
+            }
+        }
+        if (ended) {
+            progress_.graphGauge(std::nullopt);
+            return LinkResult::Ok;
+        }
+        progress_.pump();
     }
+    if (graphShown) progress_.graphGauge(std::nullopt);
     if (debug_) prompter_.info("Prejeti string: " + text::cp1252ToUtf8(line));
-    return LinkResult::TimedOut;
+    return result;
 }
 
 LinkResult Link::ReadChars(std::size_t count, std::string& text) {
@@ -448,6 +464,11 @@ LinkResult Link::ReadUntilEof(std::string& text) {
             progress_.pump();
         }
         text.push_back(c);
+        if (text.size() > kMaxTextBlock) {
+            // No graph is this long: an instrument that never sends the end marker.
+            result = LinkResult::BadData;
+            break;
+        }
         if (text.ends_with(kEndMarker)) {
             result = LinkResult::Ok;
             break;

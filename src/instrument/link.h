@@ -39,6 +39,12 @@ constexpr bool ok(LinkResult result) { return result == LinkResult::Ok; }
 
 // The fixed-length reply buffer of a transfer: longer announced blocks are refused.
 inline constexpr std::size_t kReplyBufferSize = 1000;
+// The longest reply line taken: the longest real one, a graph record of some 800 fields, stays
+// under 10 000 characters. A longer line fails as BadData.
+inline constexpr std::size_t kMaxReplyLine = 64 * 1024;
+// The longest text block (graph data of a machine tester, a few thousand short lines) taken by
+// ReadUntilEof; a longer block fails as a block without its end marker.
+inline constexpr std::size_t kMaxTextBlock = 256 * 1024;
 
 class Link {
 public:
@@ -62,6 +68,8 @@ public:
     PortOpenFailure lastOpenFailure() const { return port_.lastOpenFailure(); }
     LinkResult ConnectInstrument(Dialect dialect);
     // One CR-terminated line (CR not stored); limit in units of 0.864 s (callers pass 1.5, 5 or 10).
+    // TimedOut when the line has not ended within the limit (the QT 207 / 208 limit runs from
+    // the last character); BadData when it grows beyond kMaxReplyLine.
     LinkResult ReadReplyLine(std::string& line, double timeoutUnits);
     LinkResult ReadChars(std::size_t count, std::string& text);
     // A command answered by a short binary acknowledgement; value is the number it carries.

@@ -7,6 +7,7 @@
 
 #include "core/atomic_file.h"
 #include "instrument/download_older.h"
+#include "instrument/instrument_text.h"
 #include "text/catalogue.h"
 
 namespace kor::instrument {
@@ -36,8 +37,9 @@ int Level(const StructureNode& node) {
 
 }  // namespace
 
-std::string CorruptedRecordsMessage(int count) {
-    return "Found corrupted measurement data!   " + std::to_string(count);
+std::string CorruptedRecordsMessage(const DownloadOutcome& outcome) {
+    return InstrumentText("msgCorruptedData_50",
+                          {std::to_string(outcome.corrupted), RecordList(outcome.corruptedWhich)});
 }
 
 DownloadStructure LevelStructure(std::vector<OlderMeasurement>& measurements, int protocolCode) {
@@ -83,7 +85,9 @@ bool NothingToDownload(Link& link, Dialect dialect, int count, DownloadOutcome& 
 
 void StoreOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& outcome, int arrived,
                         std::vector<OlderMeasurement>& measurements, const OlderTreeBuilder& build) {
-    if (arrived < outcome.expected) link.prompter().info(text::Text("msgDLoadNotCompl_50"));
+    if (arrived < outcome.expected) {
+        link.prompter().info(text::Text("msgDLoadNotCompl_50") + " " + ArrivedOf(arrived, outcome.expected));
+    }
     if (measurements.empty()) {
         outcome.status = outcome.cancelled ? DownloadStatus::Cancelled : DownloadStatus::Done;
         return;
@@ -112,7 +116,7 @@ void StoreOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& o
     outcome.status = DownloadStatus::Done;
     if (!LoadDownloadFile(link, context, outcome)) return;
     outcome.complete = arrived == outcome.expected && outcome.corrupted == 0;
-    if (outcome.corrupted > 0) link.prompter().info(CorruptedRecordsMessage(outcome.corrupted));
+    if (outcome.corrupted > 0) link.prompter().info(CorruptedRecordsMessage(outcome));
 }
 
 }  // namespace kor::instrument

@@ -4,6 +4,7 @@
 
 #include "core/file_text.h"
 #include "instrument/identification.h"
+#include "instrument/instrument_text.h"
 #include "instrument/measurement_record.h"
 #include "instrument/reply_requests.h"
 #include "instrument/status_line.h"
@@ -97,7 +98,10 @@ bool ReadModules(Link& link, int count, PvReceived& received) {
         }
         silent = 0;
         if (read == ModuleRead::Retry && ++checksumFailures < kChecksumTries) continue;
-        if (read == ModuleRead::Retry || read == ModuleRead::Corrupted) ++received.corrupted;
+        if (read == ModuleRead::Retry || read == ModuleRead::Corrupted) {
+            ++received.corrupted;
+            received.corruptedWhich.push_back(RecordName(index));
+        }
         if (read == ModuleRead::Record) received.records.push_back(std::move(record));
         checksumFailures = 0;
         progress.gauge(static_cast<int>(100.0 / count * index + 0.5));
@@ -133,14 +137,16 @@ PvReceived ReceivePvModules(Link& link, ModelSelection& selection) {
     const bool cancelled = link.progress().cancelled();
     Finish(link);
     if (received.corrupted > 0) {
-        link.prompter().info("Recognised   " + std::to_string(received.corrupted) + "  corrupted modules !");
+        link.prompter().info(InstrumentText("msgCorruptedModules_50", {std::to_string(received.corrupted),
+                                                                      RecordList(received.corruptedWhich)}));
     }
     if (!complete) {
         if (!cancelled) Tell(link, "msgCommunFail_35");
         received.status = PvStatus::Failed;
         return received;
     }
-    Tell(link, "msgSuccesExec_35");
+    // Not "successfully completed" when modules were left out: the message above says so.
+    if (received.corrupted == 0) Tell(link, "msgSuccesExec_35");
     received.status = PvStatus::Done;
     return received;
 }

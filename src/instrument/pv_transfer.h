@@ -27,10 +27,12 @@ struct PvReceived {
     std::vector<std::string> records;
     int announced = 0;   // modules the instrument reported
     int corrupted = 0;   // modules given up as corrupted
+    std::vector<std::string> corruptedWhich;  // their numbers, as messages name them
 };
 
 // "MNM", then "MM1;" k for every module; broken records are asked for again, a silent line is
-// reopened. Shows "msgSuccesExec_35" or the reason it failed.
+// reopened. Shows "msgSuccesExec_35", how many modules were left out as corrupted (the status is
+// Done with what arrived), or the reason it failed.
 PvReceived ReceivePvModules(Link& link, ModelSelection& selection);
 
 // "MCP", then "MAM;" k and the module line (pv::InstrumentModuleLine, UTF-8) for each module.

@@ -17,7 +17,9 @@ constexpr Duration kMaxBusyTime = 60s;
 // A broken reply that keeps streaming is waited out this much longer than the quiet time.
 constexpr Duration kDiscardGrace = 3s;
 
+// The count is the text before the first ";": an instrument may follow it with a checksum.
 bool ParseCount(std::string_view text, int& count) {
+    text = text.substr(0, text.find(';'));
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return false;

@@ -14,8 +14,9 @@ namespace kor::instrument {
 LinkResult ReadAnswerLine(Link& link, std::string& line, double timeoutUnits);
 
 enum class CountReply { Ok, NotANumber, Failed, Cancelled };
-// Sends command, reads a decimal count (5 units) and up to five lines (1.5 units each) until one
-// begins with "SER". A count that is no number shows "msgDataCorrupt_35".
+// Sends command, reads a decimal count (5 units; the text before the first ";" of its line) and
+// up to five lines (1.5 units each) until one begins with "SER". A count that is no number shows
+// "msgDataCorrupt_35".
 CountReply RequestCount(Link& link, std::string_view command, int& count);
 
 // The pause after which a reply whose pace is unknown counts as over.

@@ -5,6 +5,7 @@
 #include "instrument/crc16.h"
 #include "instrument/download_structure.h"
 #include "instrument/hex_text.h"
+#include "instrument/instrument_text.h"
 #include "text/catalogue.h"
 
 namespace kor::instrument {
@@ -19,10 +20,6 @@ constexpr std::size_t kIdentifierNameLength = 16;
 constexpr std::string_view kIdentifierFrame = "FFF0";
 constexpr std::string_view kTopNodeId = "FFFF";
 
-constexpr std::string_view kTooDeepThree =
-    "\rStructure includes more than three levels !    It can not be sent to the instrument !\r";
-constexpr std::string_view kTooDeepFour =
-    "\rStructure includes more than four levels !    It can not be sent to the instrument !\r";
 constexpr std::string_view kTooManyChildren = "Maximum 199 Childs of any structure Item is allowed!";
 
 bool IsSent(const core::StructNode& node) {
@@ -67,7 +64,11 @@ std::optional<std::string> CheckLevelNumberedSend(const core::StructTree& tree, 
     const std::vector<const core::StructNode*> items = ItemsToSend(tree);
     if (const std::optional<int> limit = StructureDepthLimit(structureDepth)) {
         for (const core::StructNode* item : items) {
-            if (item->level() > *limit) return std::string(*limit == 3 ? kTooDeepThree : kTooDeepFour);
+            if (item->level() > *limit) {
+                // Named, so that the user finds what to move.
+                return InstrumentText("msgStructTooDeep_70", {std::to_string(*limit), item->data().Name,
+                                                              std::to_string(item->level())});
+            }
         }
     }
     numbers.clear();

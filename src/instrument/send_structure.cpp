@@ -10,6 +10,7 @@
 #include "instrument/function_codes.h"
 #include "instrument/hex_text.h"
 #include "instrument/identification.h"
+#include "instrument/instrument_text.h"
 #include "instrument/reply_requests.h"
 #include "instrument/send_numbers.h"
 #include "instrument/status_line.h"
@@ -181,6 +182,26 @@ void ShowSendProgress(Progress& progress) {
     progress.show("SendStructure_35");
 }
 
+// The instrument deletes its measurements with its structure: it is asked how many it holds
+// first, and the user decides whether they may go or are downloaded first. False ends the send.
+bool MeasurementsMayGo(Link& link, SendOutcome& outcome) {
+    int stored = 0;
+    const CountReply counted = RequestCount(link, "MNU\r", stored);
+    if (counted != CountReply::Ok) {
+        // Without the count nothing is deleted.
+        if (counted == CountReply::Failed) Tell(link, "msgCommunFail_35");
+        if (counted != CountReply::Cancelled) Tell(link, "msgStructNotSent_70");
+        return false;
+    }
+    outcome.storedMeasurements = std::max(0, stored);
+    if (stored <= 0) return true;
+    const core::Answer answer =
+        link.prompter().question(InstrumentText("msgSendDeletesMeasurements_70", {std::to_string(stored)}),
+                                 text::Text("mbcWarning_20"), core::Buttons::YesNoCancel);
+    outcome.downloadFirst = answer == core::Answer::Yes;
+    return answer == core::Answer::No;
+}
+
 // Asks about the instrument's stored structure and deletes it when the user wants; false ends the send.
 bool PrepareInstrument(Link& link, Family family, SendOutcome& outcome) {
     core::Prompter& prompter = link.prompter();
@@ -202,7 +223,7 @@ bool PrepareInstrument(Link& link, Family family, SendOutcome& outcome) {
             prompter.question(text::Text("msgSendStructure_35"), text::Text("mbcWarning_20"), core::Buttons::YesNo);
         if (answer != core::Answer::Yes) return false;
     }
-    if (!DeleteStoredStructure(link)) return false;
+    if (!MeasurementsMayGo(link, outcome) || !DeleteStoredStructure(link)) return false;
     outcome.deleted = true;
     return true;
 }

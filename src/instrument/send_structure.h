@@ -29,10 +29,16 @@ struct SendOutcome {
     bool deleted = false; // the instrument's stored structure was deleted first
     bool memoryFull = false;
     bool cancelled = false;
+    // Measurements the instrument held when it was to delete its structure (they go with it).
+    int storedMeasurements = 0;
+    // Nothing was sent because the user wants to download those measurements first.
+    bool downloadFirst = false;
 };
 
-// The send action on the project of the active window. Messages and the deletion question go
-// through the link's prompter; the conversation is always ended and the progress window hidden
+// The send action on the project of the active window. Messages and the questions go through the
+// link's prompter: first whether the stored structure is deleted, then, when the instrument holds
+// measurements (deleted with it), whether to download them first (Yes: nothing is sent and
+// downloadFirst is set; No: they are deleted); the conversation is always ended and the progress window hidden
 // when this returns. The project is not changed: the instrument's identifiers and the send numbers
 // live only for the send.
 SendOutcome SendStructureToInstrument(Link& link, ModelSelection& selection, const core::Project& project);

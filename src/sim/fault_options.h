@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kor::sim {
@@ -46,6 +47,21 @@ struct FaultOptions {
 
     // The instrument never answers.
     bool silent = false;
+
+    // The measurement count "MNU" reports instead of the number stored (negative: the true
+    // one). Records beyond the stored ones are refused ("SER3").
+    long long announceCount = -1;
+    // Records (1-based "MR1" indices) whose every reply breaks off after its first line.
+    std::vector<int> cutRecords;
+    // After this many record replies, record requests go unanswered while every other command
+    // (names, counts) still is: a download that hangs mid-way on an instrument still awake.
+    // Negative: never.
+    int recordsStopAfter = -1;
+    // Every reply to a command beginning with this text never ends: the text of its first line
+    // is sent over and over without a CR, until the host sends its next command. Empty: none.
+    std::string endlessReplyTo;
+    // Count replies ("MNU", "MNN", "MNS", "MNM") carry ";!" and the checksum after the number.
+    bool countChecksums = false;
 
     // After this many records have been sent the instrument answers nothing more and reports
     // disconnected(). Negative: never.

@@ -54,6 +54,13 @@ constexpr const char* kUsage =
     "  --ser2-rate P          probability that a record or name request is answered \"SER2\"\n"
     "  --silent               never answer\n"
     "  --disconnect-after K   hang up after K records\n"
+    "  --announce-count N     \"MNU\" reports N measurements (records beyond the stored ones are refused)\n"
+    "  --cut-record K         every reply to record K breaks off after its first line (repeatable)\n"
+    "  --records-stop-after K record requests after the K-th record reply go unanswered; names and\n"
+    "                         counts are still answered\n"
+    "  --endless-reply TEXT   replies to commands beginning with TEXT never end: their first line\n"
+    "                         over and over without CR, until the next command\n"
+    "  --count-checksums      count replies (\"MNU\", \"MNN\", \"MNS\", \"MNM\") carry \";!\" and a checksum\n"
     "  --upload-error-rate P  probability that a sent structure item, module or write is refused (\"SER5\")\n"
     "  --memory-full-after N  answer \"SER99\" to every structure item or module after the first N\n"
     "  --measure-sent         give every structure item the host sends one measurement\n"
@@ -173,6 +180,16 @@ Options parseOptions(int argc, char** argv) {
             o.faults.dropAckRecords.push_back(static_cast<int>(parseWhole(arg, value(), 1, 1000000)));
         } else if (arg == "--disconnect-after") {
             o.faults.disconnectAfterRecords = static_cast<int>(parseWhole(arg, value(), 0, 1000000));
+        } else if (arg == "--announce-count") {
+            o.faults.announceCount = parseWhole(arg, value(), 0, std::numeric_limits<long long>::max());
+        } else if (arg == "--cut-record") {
+            o.faults.cutRecords.push_back(static_cast<int>(parseWhole(arg, value(), 1, 1000000)));
+        } else if (arg == "--records-stop-after") {
+            o.faults.recordsStopAfter = static_cast<int>(parseWhole(arg, value(), 0, 1000000));
+        } else if (arg == "--endless-reply") {
+            o.faults.endlessReplyTo = value();
+        } else if (arg == "--count-checksums") {
+            o.faults.countChecksums = true;
         } else if (arg == "--upload-error-rate") {
             o.faults.uploadErrorRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--memory-full-after") {

@@ -1,5 +1,6 @@
 #include "sim/simulator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -115,6 +116,9 @@ private:
     void handleLine(const std::string& line, double nowMs) {
         if (line.empty()) return;
         commands_.push_back(line);
+        // A reply that never ends lasts until the host says something.
+        output_.stopEndless(nowMs);
+        currentCommand_ = line;
         if (faults_.options().silent || disconnected_) return;
         if (line.size() > kMaxCommandLength) {
             reply(plain({kUnknownCommand}), nowMs);
@@ -149,19 +153,20 @@ private:
             lines.push_back({kOk, false, false});
             reply(std::move(lines), nowMs);
         } else if (line == "MNU") {
-            reply(plain({std::to_string(memory_.records().size()), kOk}), nowMs);
+            const long long announced = faults_.options().announceCount;
+            replyCount(announced >= 0 ? announced : static_cast<long long>(memory_.records().size()), nowMs);
         } else if (line == "MEX") {
             // The conversation is over; nothing is answered.
         } else if (group3 && line.rfind("MR1;", 0) == 0) {
             sendRecord(parseIndex(line.substr(4)), nowMs);
         } else if (group3 && line == "MNN") {
-            reply(plain({std::to_string(memory_.names().size()), kOk}), nowMs);
+            replyCount(static_cast<long long>(memory_.names().size()), nowMs);
         } else if (group3 && line.rfind("MN1;", 0) == 0) {
             sendName(parseIndex(line.substr(4)), nowMs);
         } else if (!group3 && (line == "MR1" || line == "MPR")) {
             awaitingArgumentFor_ = line;
         } else if (!group3 && line == "MNS") {
-            reply(plain({std::to_string(memory_.structureItems().size()), kOk}), nowMs);
+            replyCount(static_cast<long long>(memory_.structureItems().size()), nowMs);
         } else if (!group3 && line == "MST") {
             listing_ = Listing::Structure;
             listIndex_ = 0;
@@ -202,6 +207,8 @@ private:
 
     void sendRecord(int index, double nowMs) {
         const auto& records = memory_.records();
+        const int stopAfter = faults_.options().recordsStopAfter;
+        if (stopAfter >= 0 && recordsSent_ >= stopAfter) return;
         if (index < 1 || static_cast<std::size_t>(index) > records.size()) {
             reply(plain({kBadArgument}), nowMs);
             return;
@@ -213,7 +220,9 @@ private:
         const auto& stored = records[static_cast<std::size_t>(index) - 1];
         const bool corrupt = faults_.alwaysCorrupt(index) && spoilThisReply(index);
         std::vector<OutLine> lines;
-        for (std::size_t i = 0; i < stored.size(); ++i) {
+        const bool cut = std::find(faults_.options().cutRecords.begin(), faults_.options().cutRecords.end(), index) !=
+                         faults_.options().cutRecords.end();
+        for (std::size_t i = 0; i < stored.size() && (i == 0 || !cut); ++i) {
             lines.push_back({stored[i].body, stored[i].checksummed, corrupt && spoiledLine(stored, i)});
         }
         reply(std::move(lines), nowMs);
@@ -288,8 +297,18 @@ private:
         if (limit >= 0 && recordsSent_ >= limit) disconnected_ = true;
     }
 
+    // A count and "SER0"; with count checksums the count line carries one.
+    void replyCount(long long count, double nowMs) {
+        reply({{std::to_string(count), faults_.options().countChecksums, false}, {kOk, false, false}}, nowMs);
+    }
+
     void reply(std::vector<OutLine> lines, double nowMs) {
         double start = nowMs + scenario_.replyDelayMs;
+        const std::string& endless = faults_.options().endlessReplyTo;
+        if (!endless.empty() && currentCommand_.starts_with(endless) && !lines.empty()) {
+            output_.pushEndless(lines.front().body, start);
+            return;
+        }
         if (faults_.busy()) {
             for (int i = 0; i < faults_.options().busyLines; ++i) {
                 output_.push("%\r", start);
@@ -331,6 +350,7 @@ private:
     bool lineOverflow_ = false;
     double lastByteAtMs_ = 0.0;
     std::string awaitingArgumentFor_;
+    std::string currentCommand_;  // the last command line, whose reply is being built
     Listing listing_ = Listing::None;
     std::size_t listIndex_ = 0;
     int recordsSent_ = 0;

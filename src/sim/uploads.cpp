@@ -122,7 +122,10 @@ std::optional<std::vector<WireLine>> Uploads::command(const std::string& line) {
     if (line == "MWN") return payload(Write::Serial);
     if (line == "MWU") return payload(Write::UserText);
     if (line == "MWF") return payload(Write::FirmwareText);
-    if (line == "MNM") return std::vector<WireLine>{{std::to_string(scenario_.pvModules.size()), false, false}, {kOk, false, false}};
+    if (line == "MNM") {
+        return std::vector<WireLine>{{std::to_string(scenario_.pvModules.size()), faults_.countChecksums, false},
+                                     {kOk, false, false}};
+    }
     if (line.rfind("MM1;", 0) == 0) return moduleAnswer(decimal(line.substr(4)));
     if (line == "MCP") {
         scenario_.pvModules.clear();

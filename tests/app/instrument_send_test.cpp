@@ -21,6 +21,7 @@
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
 #include "core/item_kind.h"
+#include "instrument/instrument_text.h"
 #include "instrument_test_support.h"
 #include "instrument_window_support.h"
 
@@ -61,6 +62,7 @@ private slots:
     void cleanup();
 
     void sentStructureComesBackThroughADownload();
+    void storedMeasurementsAreDownloadedFirstWhenAsked();
     void instrumentDataDialogReadsAndWrites();
 
 private:
@@ -102,15 +104,19 @@ void InstrumentSendTest::sentStructureComesBackThroughADownload() {
         sendDisabled = sendDisabled || (w->isPortOpen() && !send->isEnabled());
     });
     watch.start(0);
+    // Replace the stored structure, and with it the 24 measurements the instrument holds.
     scratch_->prompter.answer(Answer::Yes);
+    scratch_->prompter.answer(Answer::No);
     send->trigger();
     watch.stop();
 
     QVERIFY(progressShown);
     QVERIFY(sendDisabled);
-    QCOMPARE(scratch_->prompter.messages().size(), size_t(2));
+    QCOMPARE(scratch_->prompter.messages().size(), size_t(3));
     QCOMPARE(scratch_->prompter.messages()[0].text, kor::text::Text("msgSendStructure_35"));
-    QCOMPARE(scratch_->prompter.messages()[1].text, kor::text::Text("msgSuccesExec_35"));
+    QCOMPARE(scratch_->prompter.messages()[1].text,
+             kor::instrument::InstrumentText("msgSendDeletesMeasurements_70", {"24"}));
+    QCOMPARE(scratch_->prompter.messages()[2].text, kor::text::Text("msgSuccesExec_35"));
     QCOMPARE(form->isModified(), modifiedBefore);
     QVERIFY(send->isEnabled());
     QVERIFY(!w->isPortOpen());
@@ -119,6 +125,33 @@ void InstrumentSendTest::sentStructureComesBackThroughADownload() {
     TfrmChildForm* back = kor::app::runDownload(*w);
     QVERIFY(back);
     QCOMPARE(outline(back->project()), sent);
+}
+
+// Yes to "download them first": nothing is sent or deleted, and the measurements are downloaded
+// into a new project window.
+void InstrumentSendTest::storedMeasurementsAreDownloadedFirstWhenAsked() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
+    TfrmChildForm* form = w->newStructure();
+    QVERIFY(form);
+    QVERIFY(selectKind(*form, kind::Object));
+    w->action(QStringLiteral("tbnAddBlock"))->trigger();
+
+    scratch_->prompter.answer(Answer::Yes);
+    scratch_->prompter.answer(Answer::Yes);
+    w->action(QStringLiteral("tbnInstrSendStr"))->trigger();
+
+    QVERIFY(scratch_->prompter.saw(kor::instrument::InstrumentText("msgSendDeletesMeasurements_70", {"24"})));
+    QVERIFY(!scratch_->prompter.saw(kor::text::Text("msgSuccesExec_35")));
+    TfrmChildForm* downloaded = w->activeProject();
+    QVERIFY(downloaded && downloaded != form);
+    int measurements = 0;
+    downloaded->project().tree.top().forEach(
+        [&](const kor::core::StructNode& n) { measurements += kind::isMeasurement(n.data().Type) ? 1 : 0; });
+    QCOMPARE(measurements, 24);
+    QCOMPARE(QString::fromStdString(downloaded->project().tree.top().child(0)->data().Name),
+             QStringLiteral("Einfamilienhaus Huber"));
 }
 
 void InstrumentSendTest::instrumentDataDialogReadsAndWrites() {

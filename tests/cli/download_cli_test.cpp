@@ -86,6 +86,45 @@ TEST_F(DownloadCli, CorruptedRecordIsReportedAndLeftOut) {
     EXPECT_TRUE(fs::exists(output));
     EXPECT_NE(run.lastErrorLine().find("Download incomplete"), std::string::npos) << run.err;
     EXPECT_NE(run.lastErrorLine().find("1 measurements dropped as corrupted"), std::string::npos) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1U) << run.err;
+}
+
+// Hostile and broken instruments: each download ends in time, keeps what arrived with the names
+// the instrument still gives, and says why on exactly one line of stderr.
+TEST_F(DownloadCli, FaultyInstrumentsEndInTimeWithOneLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> simOptions;
+        const char* scenario;
+        const char* model;
+        int exitCode;
+        const char* line;      // in the line on stderr
+        const char* project;   // in the written project
+    };
+    const Case cases[] = {
+        {"identity line without end", {"--endless-reply", "MWH"}, "qt213_house.json", "QT213", 3, "answered", ""},
+        {"graph record without end", {"--endless-reply", "MR1;1", "--baud", "921600"}, "qt208_pv.json", "QT208", 4,
+         "0 of 1 ", "Name: Dach S"},
+        {"absurd count", {"--announce-count", "2147483647"}, "qt213_house.json", "QT213", 4,
+         "24 of 2147483647 ", "Name: Einfamilienhaus Huber"},
+        {"records no longer answered", {"--records-stop-after", "10"}, "qt213_house.json", "QT213", 4, "10 of 24 ",
+         "Name: Einfamilienhaus Huber"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(output);
+        // Not --once: the download reopens the line after a reply that breaks off.
+        Simulator instrument(link, c.simOptions, c.scenario, false);
+        const auto start = std::chrono::steady_clock::now();
+        const CliRun run = KorCli("download --port " + link.string() + " --model " + c.model + " -o " + output.string());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(Count(run.err, "\n"), 1U) << run.err;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+        if (*c.project) {
+            EXPECT_NE(FileText(output).find(c.project), std::string::npos);
+        }
+    }
 }
 
 TEST_F(DownloadCli, LineLostMidTransferIsIncomplete) {
@@ -203,6 +242,19 @@ INSTANTIATE_TEST_SUITE_P(Models, DownloadOlderCli,
                                            OlderCase{"qt214_machine.json", "QT214", "FP_String: F;204;"},
                                            OlderCase{"qt233_machine.json", "QT233", "FP_String: F;303;"}),
                          [](const ::testing::TestParamInfo<OlderCase>& param) { return std::string(param.param.model); });
+
+// An older instrument's record that cannot be decoded is kept as far as it was: the line says so,
+// and its counts agree with each other.
+TEST_F(DownloadCli, OlderCorruptedRecordIsKeptAndCountedOnce) {
+    Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim/qt231_installation.json").string(),
+                                "--corrupt-record", "2"});
+    const CliRun run = KorCli("download --port " + link.string() + " --baud 9600 --model QT231B -o " + output.string());
+    ASSERT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1U) << run.err;
+    EXPECT_NE(run.err.find("11 of 11 measurements written"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 of them could not be decoded completely"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("dropped"), std::string::npos) << run.err;
+}
 
 TEST_F(DownloadCli, OlderInstrumentThatFallsSilentKeepsWhatArrived) {
     Simulator instrument(link, {"--scenario", (fs::path(KOR_SOURCE_DIR) / "data/sim/qt231_installation.json").string(),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -63,7 +64,7 @@ protected:
 TEST_F(SendCli, SentStructureComesBackThroughADownload) {
     // The instrument stays on for both conversations; each item it gets is "measured on site".
     Simulator instrument(link, {"--measure-sent"}, "qt213_house.json", false);
-    ASSERT_EQ(korCli("send " + structure.string() + port() + " --delete").exitCode, 0);
+    ASSERT_EQ(korCli("send " + structure.string() + port() + " --delete --discard-measurements").exitCode, 0);
     ASSERT_EQ(korCli("download" + port() + " -o " + output.string()).exitCode, 0);
     kor::core::Project back;
     ASSERT_TRUE(kor::core::readProject(output, back).ok);
@@ -72,7 +73,7 @@ TEST_F(SendCli, SentStructureComesBackThroughADownload) {
 
 TEST_F(SendCli, IdentifierBasedInstrumentToo) {
     Simulator instrument(link, {}, "qt204_flat.json", false);
-    ASSERT_EQ(korCli("send " + structure.string() + port() + " --model QT204 --delete").exitCode, 0);
+    ASSERT_EQ(korCli("send " + structure.string() + port() + " --model QT204 --delete --discard-measurements").exitCode, 0);
     ASSERT_EQ(korCli("download" + port() + " --model QT204 -o " + output.string()).exitCode, 0);
     kor::core::Project back;
     ASSERT_TRUE(kor::core::readProject(output, back).ok);
@@ -90,11 +91,30 @@ TEST_F(SendCli, RefusalsAndFailuresAreExitCodeTwo) {
     }
     {
         Simulator instrument(link, {"--memory-full-after", "2"});
-        EXPECT_EQ(korCli("send " + structure.string() + port() + " --delete").exitCode, 2);
+        const CliRun full = korCli("send " + structure.string() + port() + " --delete --discard-measurements");
+        EXPECT_EQ(full.exitCode, 2);
+        EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
     }
     EXPECT_EQ(korCli("send " + (folder / "missing.QTL").string() + port()).exitCode, 2);
     EXPECT_EQ(korCli("send " + structure.string() + " --port " + (folder / "nothing").string() + " --delete").exitCode, 3);
     EXPECT_EQ(korCli("send " + structure.string()).exitCode, 1);
+}
+
+// The instrument deletes its measurements with its structure: --delete alone sends nothing while it
+// holds any, and says how many on one line; they are still there for a download.
+TEST_F(SendCli, StoredMeasurementsAreDeletedOnlyWhenTold) {
+    Simulator instrument(link, {}, "qt213_house.json", false);
+    const CliRun refused = kor::testing::runCommand("KOR_LANGUAGE=ENGLISH " +
+                                                    kor::testing::shellQuoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) +
+                                                    " send " + structure.string() + port() + " --delete");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(refused.err.find("24 measurements"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--discard-measurements"), std::string::npos) << refused.err;
+    ASSERT_EQ(korCli("download" + port() + " -o " + output.string()).exitCode, 0) << "nothing was deleted";
+
+    EXPECT_EQ(korCli("send " + structure.string() + port() + " --delete --discard-measurements").exitCode, 0);
+    EXPECT_EQ(korCli("download" + port() + " -o " + output.string()).exitCode, 5) << "deleted with the structure";
 }
 
 TEST_F(SendCli, InstrumentDataIsWrittenAndReadBack) {
@@ -130,6 +150,22 @@ TEST_F(SendCli, PvModulesGoBothWays) {
     EXPECT_EQ(again["modules"][0]["name"], "Alpen Mono 320 B");
     EXPECT_EQ(again["modules"][0]["values"], modules["modules"][0]["values"]);
     EXPECT_EQ(again["modules"][1]["values"][9], "210");
+}
+
+TEST_F(SendCli, PvModulesReceivedWithCorruptedOnesExitLikeAnIncompleteDownload) {
+    {
+        // The count followed by a checksum is read as the count.
+        Simulator instrument(link, {"--count-checksums"}, "qt208_pv.json");
+        const CliRun received = korCli("pv-modules receive" + port() + " --json");
+        ASSERT_EQ(received.exitCode, 0) << received.err;
+        EXPECT_EQ(nlohmann::json::parse(received.out)["modules"].size(), 2U);
+    }
+    Simulator instrument(link, {"--corrupt-rate", "1"}, "qt208_pv.json");
+    const CliRun received = korCli("pv-modules receive" + port() + " --json");
+    EXPECT_EQ(received.exitCode, 4);
+    EXPECT_TRUE(nlohmann::json::parse(received.out)["modules"].empty());
+    EXPECT_EQ(std::count(received.err.begin(), received.err.end(), '\n'), 1) << received.err;
+    EXPECT_NE(received.err.find("2"), std::string::npos) << received.err;
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_P(EveryFunctionByte, DecodesToItsCodeAndIsReadWithoutUnknownFields) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, EveryFunctionByte, ::testing::Values(
     FunctionCase{2, 20, "F;103;1;0;", "Funct_R-LowOhm"},
-    FunctionCase{2, 24, "F;125;4;0;", "Funct_R-LowOhm"},
+    FunctionCase{2, 24, "F;125;4;0;", "Funct_CONT"},
     FunctionCase{6, 20, "F;106;3;0;", "Funct_RCD-Uc"},
     FunctionCase{7, 20, "F;106;0;0;", "Funct_RCD-t"},
     FunctionCase{8, 20, "F;106;1;0;", "Funct_RCD-I"},

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
 #include "core/settings.h"
 #include "instrument/download.h"
 #include "instrument/function_codes.h"
+#include "instrument/instrument_text.h"
 #include "link_fixture.h"
 #include "results/rebuild.h"
 #include "sim/scenario.h"
@@ -58,6 +60,11 @@ sim::Scenario Generated(int fuses, int perFuse) {
     return scenario;
 }
 
+// The message about measurements given up as corrupted, naming them.
+std::string Corrupted(int count, const std::string& which) {
+    return InstrumentText("msgCorruptedMeasurements_50", {std::to_string(count), which});
+}
+
 // The function records of the measurement items in tree order.
 std::vector<std::string> FunctionRecords(const core::Project& project) {
     std::vector<std::string> out;
@@ -102,6 +109,12 @@ protected:
         context.resultsFolder = folder;
     }
     DownloadOutcome download() { return DownloadFromInstrument(*link, selection, context); }
+    // The commands the instrument received that start with prefix.
+    std::size_t received(std::string_view prefix) const {
+        const auto& commands = simulator->commands();
+        return static_cast<std::size_t>(
+            std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.starts_with(prefix); }));
+    }
 
     void TearDown() override { fs::remove_all(folder); }
 
@@ -182,7 +195,8 @@ TEST_F(DownloadTest, RecordThatStaysCorruptedIsDroppedAndCounted) {
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_EQ(outcome.received, 5);
     EXPECT_FALSE(outcome.complete);
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{"Recognised   1  corrupted measurements !"});
+    // Named by its number and its location (its location line came intact).
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{Corrupted(1, RecordName(3, "1.1.1"))});
     // Record 3 was asked for six times; the others keep their order.
     const auto& commands = simulator->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "MR1;3"), 6);
@@ -253,7 +267,9 @@ TEST_F(DownloadTest, BrokenLineAnywhereInARecordNeverMovesAMeasurement) {
             EXPECT_EQ(std::count(commands.begin(), commands.end(), request), c.times + 1);
         } else {
             EXPECT_EQ(outcome.corrupted, 1);
-            EXPECT_EQ(prompter.infos, std::vector<std::string>{"Recognised   1  corrupted measurements !"});
+            ASSERT_EQ(prompter.infos.size(), 1U);
+            EXPECT_TRUE(prompter.infos[0].starts_with(Corrupted(1, RecordName(c.record)).substr(0, 20)));
+            EXPECT_NE(prompter.infos[0].find(RecordName(c.record)), std::string::npos) << prompter.infos[0];
             EXPECT_EQ(std::count(commands.begin(), commands.end(), request), 6);
             std::erase_if(expected, [&](const std::string& p) { return p.find(c.marker) != std::string::npos; });
             ASSERT_EQ(expected.size(), clean.size() - 1);
@@ -303,12 +319,91 @@ TEST_F(DownloadTest, LineThatDiesKeepsTheRecordsAlreadyReceived) {
     EXPECT_EQ(outcome.received, 5);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(FunctionRecords(*outcome.project).size(), 5U);
-    EXPECT_EQ(prompter.infos,
-              (std::vector<std::string>{text::Text("msgCommunFail_35"), text::Text("msgCorectRecData_35")}));
+    // The message says how many of how many arrived.
+    EXPECT_EQ(prompter.infos, (std::vector<std::string>{text::Text("msgCommunFail_35"),
+                                                        ArrivedOf(5, 12) + " " + text::Text("msgCorectRecData_35")}));
     // Record 6 was asked for three times, with the port reopened in between.
     const auto& commands = simulator->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "MR1;6"), 3);
     EXPECT_EQ(port->opens, 3);
+}
+
+// However the measurement list ends early, the instrument is still asked for the names of the
+// structure while it answers: what arrived keeps the names the instrument holds.
+TEST_F(DownloadTest, EarlyStopStillNamesWhatArrived) {
+    struct Case {
+        const char* what;
+        sim::FaultOptions faults;
+        std::optional<Duration> cancelAfter;  // from the start of the download
+        int received;
+    };
+    sim::FaultOptions hangs;
+    hangs.recordsStopAfter = 10;
+    sim::FaultOptions breaks;
+    breaks.cutRecords = {11};
+    sim::FaultOptions streams;
+    streams.endlessReplyTo = "MR1;11";
+    sim::FaultOptions slow;
+    slow.linePauseMs = 50;  // about five seconds for the 24 records: Cancel lands in the middle
+    const Case cases[] = {
+        {"records no longer answered", hangs, std::nullopt, 10},
+        {"a record that keeps breaking off", breaks, std::nullopt, 10},
+        {"a record reply that never ends", streams, std::nullopt, 10},
+        {"Cancel", slow, 3s, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.infos.clear();
+        start(Shipped("qt213_house.json"), c.faults);
+        progress.cancelAt.reset();
+        if (c.cancelAfter) progress.cancelAt = clock.now() + *c.cancelAfter;
+        const DownloadOutcome outcome = download();
+        ASSERT_EQ(outcome.status, DownloadStatus::Done);
+        ASSERT_TRUE(outcome.project);
+        EXPECT_FALSE(outcome.complete);
+        if (c.received >= 0) {
+            EXPECT_EQ(outcome.received, c.received);
+        }
+        EXPECT_GT(outcome.received, 0);
+        EXPECT_LT(outcome.received, 24);
+        EXPECT_EQ(received("MNN"), 1U);
+        const core::StructNode& house = *outcome.project->tree.top().child(0);
+        EXPECT_EQ(house.data().Name, "Einfamilienhaus Huber");
+        ASSERT_GE(house.childCount(), 1U);
+        EXPECT_EQ(house.child(0)->data().Name, "Hauptverteilung");
+        EXPECT_EQ(simulator->commands().back(), "MEX");
+    }
+}
+
+TEST_F(DownloadTest, AbsurdCountEndsAfterARunOfRefusedRecords) {
+    sim::FaultOptions faults;
+    faults.announceCount = 300;  // four stored: every record from the fifth on is refused ("SER3")
+    start(Generated(1, 4), faults);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_EQ(outcome.expected, 300);
+    EXPECT_EQ(outcome.received, 4);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(FunctionRecords(*outcome.project).size(), 4U);
+    // Ten records in a row, six tries each, then no more.
+    EXPECT_EQ(received("MR1;"), 4U + 10U * 6U);
+    std::vector<std::string> refused;
+    for (int k = 5; k <= 14; ++k) refused.push_back(RecordName(k));
+    EXPECT_EQ(prompter.infos, (std::vector<std::string>{InstrumentText("msgDLoadGaveUp_50", {"10", "14", "300"}),
+                                                        Corrupted(10, RecordList(refused))}));
+    EXPECT_EQ(received("MNN"), 1U) << "the instrument still answers: it is asked for the names";
+}
+
+TEST_F(DownloadTest, CountsFollowedByAChecksumAreRead) {
+    sim::FaultOptions faults;
+    faults.countChecksums = true;
+    const sim::Scenario scenario = Shipped("qt213_house.json");
+    start(scenario, faults);
+    const DownloadOutcome outcome = download();
+    ASSERT_EQ(outcome.status, DownloadStatus::Done);
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(outcome.received, CountMeasurements(scenario.structure));
+    EXPECT_EQ(outcome.project->tree.top().child(0)->data().Name, "Einfamilienhaus Huber");
 }
 
 TEST_F(DownloadTest, BusyInstrumentIsWaitedForHoweverManyBusyLinesItSends) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/param_name.h"
@@ -195,6 +197,78 @@ TEST_F(LinkTest, GraphRecordLineMovesTheGraphGauge) {
     EXPECT_EQ(progress.graphGauges.back(), 100);
     EXPECT_TRUE(std::is_sorted(progress.graphGauges.begin(), progress.graphGauges.end()));
     EXPECT_FALSE(progress.graphVisible);  // hidden again at the end of the line
+}
+
+// An instrument that never stops sending: bytes are always waiting, and taking them lets the
+// line's time pass (115200 baud). It falls silent only after `budget` bytes, so that a reader
+// that never gives up still ends.
+class StreamingPort final : public Port {
+public:
+    StreamingPort(VirtualClock& clock, std::string pattern, std::size_t budget)
+        : clock_(clock), pattern_(std::move(pattern)), budget_(budget) {}
+    bool open(const std::string&, int) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool write(std::string_view) override { return open_; }
+    std::size_t bytesWaiting() override { return std::min<std::size_t>(64, budget_ - sent_); }
+    std::string read(std::size_t count) override {
+        std::string out;
+        for (count = std::min(count, bytesWaiting()); out.size() < count; ++sent_) out += pattern_[sent_ % pattern_.size()];
+        clock_.sleepFor(Duration(static_cast<Duration::rep>(out.size() * 10'000'000 / 115'200)));
+        return out;
+    }
+    void purge(bool, bool) override {}
+
+    std::size_t sent_ = 0;
+
+private:
+    VirtualClock& clock_;
+    std::string pattern_;
+    std::size_t budget_;
+    bool open_ = false;
+};
+
+// Two minutes of line time: far beyond every limit of a reply line.
+constexpr std::size_t kStreamBudget = 120 * 11'520;
+
+class StreamingLine : public LinkTest {
+protected:
+    // A link to an instrument streaming pattern, as model.
+    Link& streamingLink(std::string pattern, std::string_view model) {
+        streaming_ = std::make_unique<StreamingPort>(clock, std::move(pattern), kStreamBudget);
+        streamingLink_ = std::make_unique<Link>(*streaming_, clock, progress, prompter);
+        streamingLink_->instrument().ModelName = model;
+        EXPECT_TRUE(ok(streamingLink_->EnsurePortOpen()));
+        return *streamingLink_;
+    }
+    std::unique_ptr<StreamingPort> streaming_;
+    std::unique_ptr<Link> streamingLink_;
+};
+
+TEST_F(StreamingLine, LineThatNeverEndsTimesOutWhileBytesKeepComing) {
+    Link& streaming = streamingLink("P2;4;1;1;0;0;0;0;0;0;", "QT 213");
+    std::string line;
+    const double seconds = timed([&] { EXPECT_EQ(streaming.ReadReplyLine(line, 5), LinkResult::TimedOut); });
+    EXPECT_NEAR(seconds, 5 * 0.864, 0.01);
+    EXPECT_LE(line.size(), 50'000U);
+}
+
+TEST_F(StreamingLine, SlowLineModelsStopALineLongerThanAnyRecord) {
+    // A graph record that never ends: the limit restarts with every character, the length does not.
+    Link& streaming = streamingLink("F;12;5;0.5;", "QT 207");
+    std::string line;
+    EXPECT_EQ(streaming.ReadReplyLine(line, 1.5), LinkResult::BadData);
+    EXPECT_EQ(line.size(), kMaxReplyLine + 1);
+    EXPECT_LT(streaming_->sent_, kMaxReplyLine + 1000);
+    EXPECT_FALSE(progress.graphVisible) << "the graph gauge ends with the line";
+}
+
+TEST_F(StreamingLine, TextBlockWithoutItsEndMarkerStops) {
+    Link& streaming = streamingLink("0;1.20G;\n\r", "QT 214");
+    std::string text;
+    EXPECT_EQ(streaming.ReadUntilEof(text), LinkResult::BadData);
+    EXPECT_EQ(text.size(), kMaxTextBlock + 1);
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgCommunFail_35", "   Error #4")});
 }
 
 // ---- ReadChars ----

@@ -9,6 +9,7 @@
 
 #include "core/settings.h"
 #include "instrument/download.h"
+#include "instrument/instrument_text.h"
 #include "instrument/download_older.h"
 #include "instrument/instrument_data.h"
 #include "link_fixture.h"
@@ -200,7 +201,8 @@ TEST_F(OlderDownloadTest, CorruptedRecordIsKeptAsItDecodedAndCounted) {
     EXPECT_EQ(outcome.received, 3);
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_FALSE(outcome.complete);
-    EXPECT_EQ(prompter.infos.back(), "Found corrupted measurement data!   1");
+    // Named by its number and location.
+    EXPECT_EQ(prompter.infos.back(), InstrumentText("msgCorruptedData_50", {"1", RecordName(2, "1")}));
 }
 
 TEST_F(OlderDownloadTest, LineThatDiesKeepsEveryRecordThatArrived) {
@@ -212,7 +214,8 @@ TEST_F(OlderDownloadTest, LineThatDiesKeepsEveryRecordThatArrived) {
     ASSERT_EQ(outcome.status, DownloadStatus::Done);
     EXPECT_EQ(outcome.received, 2);
     EXPECT_FALSE(outcome.complete);
-    EXPECT_NE(std::find(prompter.infos.begin(), prompter.infos.end(), text::Text("msgDLoadNotCompl_50")),
+    EXPECT_NE(std::find(prompter.infos.begin(), prompter.infos.end(),
+                        text::Text("msgDLoadNotCompl_50") + " " + ArrivedOf(2, 3)),
               prompter.infos.end());
     EXPECT_EQ(simulator->commands().back(), "MEX");
 }
@@ -227,7 +230,8 @@ TEST_F(OlderDownloadTest, CancelSendsMexAndKeepsWhatArrived) {
     EXPECT_GT(outcome.received, 0);
     EXPECT_LT(outcome.received, 200);
     EXPECT_EQ(simulator->commands().back(), "MEX");
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgDLoadNotCompl_50")});
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgDLoadNotCompl_50") + " " +
+                                                       ArrivedOf(outcome.received, 200)});
 }
 
 TEST_F(OlderDownloadTest, TestersWithoutRecordRequestDownloadNothing) {
@@ -237,7 +241,7 @@ TEST_F(OlderDownloadTest, TestersWithoutRecordRequestDownloadNothing) {
     const DownloadOutcome outcome = download();
     EXPECT_FALSE(outcome.project);
     EXPECT_EQ(requests("MRE"), 0);
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgDLoadNotCompl_50")});
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgDLoadNotCompl_50") + " " + ArrivedOf(0, 1)});
 }
 
 TEST_F(OlderDownloadTest, MachineTesterRecordsLandUnderObjectOneWithTheirGraph) {
@@ -290,7 +294,8 @@ TEST_F(OlderDownloadTest, QT233CorruptedValueIsCounted) {
     const DownloadOutcome outcome = download();
     ASSERT_EQ(outcome.status, DownloadStatus::Done);
     EXPECT_EQ(outcome.corrupted, 1);
-    EXPECT_EQ(prompter.infos.back(), "Found corrupted measurement data!   1");
+    EXPECT_EQ(prompter.infos.back(),
+              InstrumentText("msgCorruptedData_50", {"1", RecordName(1, std::to_string(scenario.recordsC[0].location))}));
 }
 
 // The instrument data dialog's Receive: the older instruments tell who they are as a download does.

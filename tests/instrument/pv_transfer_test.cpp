@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "instrument/instrument_text.h"
 #include "instrument/pv_transfer.h"
 #include "sim_link_fixture.h"
 
@@ -44,9 +45,21 @@ TEST_F(PvTransferTest, ModulesFailingTheirChecksumAreCountedAsCorrupted) {
     const PvReceived modules = ReceivePvModules(*link, selection);
     EXPECT_TRUE(modules.records.empty());
     EXPECT_EQ(modules.corrupted, 2);
-    EXPECT_EQ(prompter.infos,
-              (std::vector<std::string>{"Recognised   2  corrupted modules !", Failure("msgSuccesExec_35")}));
+    // Not "successfully completed" beside it.
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{InstrumentText(
+                                  "msgCorruptedModules_50", {"2", RecordName(1) + ", " + RecordName(2)})});
     EXPECT_EQ(received("MM1;"), 12U) << "six tries each";
+}
+
+TEST_F(PvTransferTest, CountFollowedByAChecksumIsReadBeforeTheSemicolon) {
+    sim::FaultOptions faults;
+    faults.countChecksums = true;  // "2;!E2E9"
+    start(faults);
+    ASSERT_EQ(SendPvModules(*link, selection, kModules), PvStatus::Done);
+    const PvReceived modules = ReceivePvModules(*link, selection);
+    ASSERT_EQ(modules.status, PvStatus::Done);
+    EXPECT_EQ(modules.announced, 2);
+    EXPECT_EQ(modules.records.size(), 2U);
 }
 
 TEST_F(PvTransferTest, FullMemoryStopsTheSend) {

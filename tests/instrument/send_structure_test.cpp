@@ -8,6 +8,7 @@
 #include "core/item_kind.h"
 #include "instrument/crc16.h"
 #include "instrument/download.h"
+#include "instrument/instrument_text.h"
 #include "instrument/send_numbers.h"
 #include "instrument/send_structure.h"
 #include "sim_link_fixture.h"
@@ -61,16 +62,16 @@ TEST(SendNumbers, NumberingSkipsMeasurementsAndFollowsTheLevels) {
 TEST(SendNumbers, DepthThreeRefusesWhatDepthFourTakes) {
     const core::Project project = FourLevels();
     SendNumberMap numbers;
+    // The message names the item that stands too deep.
     EXPECT_EQ(CheckLevelNumberedSend(project.tree, "", numbers),
-              "\rStructure includes more than three levels !    It can not be sent to the instrument !\r");
+              InstrumentText("msgStructTooDeep_70", {"3", "F3 Steckdosen", "4"}));
     EXPECT_EQ(CheckLevelNumberedSend(project.tree, "4", numbers), std::nullopt);
     EXPECT_EQ(CheckLevelNumberedSend(project.tree, "7", numbers), std::nullopt) << "any other depth is not checked";
 
     core::Project deeper = FourLevels();
     core::StructNode* fuse = deeper.tree.top().child(0)->child(0)->child(0)->child(0);
     Add(*fuse, "Dose", kind::Connection);
-    EXPECT_EQ(CheckLevelNumberedSend(deeper.tree, "4", numbers),
-              "\rStructure includes more than four levels !    It can not be sent to the instrument !\r");
+    EXPECT_EQ(CheckLevelNumberedSend(deeper.tree, "4", numbers), InstrumentText("msgStructTooDeep_70", {"4", "Dose", "5"}));
 }
 
 TEST(SendNumbers, MoreThan199ChildrenAndKindsWithoutWireTypeAreRefused) {
@@ -169,7 +170,9 @@ TEST_F(SendTest, LevelNumberedSendComesBackThroughADownload) {
     EXPECT_EQ(outcome.accepted, 5);
     EXPECT_TRUE(outcome.deleted);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgSuccesExec_35")});
-    EXPECT_EQ(prompter.questions, std::vector<std::string>{Failure("msgSendStructure_35")});
+    EXPECT_EQ(prompter.questions, (std::vector<std::string>{Failure("msgSendStructure_35"),
+                                                             InstrumentText("msgSendDeletesMeasurements_70", {"24"})}));
+    EXPECT_EQ(outcome.storedMeasurements, 24);
     EXPECT_TRUE(received("MCM") > 0);
     const auto items = commandsStartingWith("MAS;");
     ASSERT_EQ(items.size(), 5U);
@@ -195,7 +198,8 @@ TEST_F(SendTest, IdentifierBasedSendComesBackThroughADownload) {
 
     const SendOutcome outcome = send(project);
     ASSERT_EQ(outcome.status, SendStatus::Sent);
-    EXPECT_EQ(prompter.questions, std::vector<std::string>{Failure("msgDeleteStructure_70")});
+    EXPECT_EQ(prompter.questions, (std::vector<std::string>{Failure("msgDeleteStructure_70"),
+                                                             InstrumentText("msgSendDeletesMeasurements_70", {"9"})}));
     EXPECT_TRUE(received("MCM") > 0);
     EXPECT_EQ(commandsStartingWith("MAS").size(), 5U);
     EXPECT_TRUE(commandsStartingWith("MFM").empty());
@@ -204,6 +208,42 @@ TEST_F(SendTest, IdentifierBasedSendComesBackThroughADownload) {
     ASSERT_EQ(back.status, DownloadStatus::Done);
     ASSERT_TRUE(back.project);
     EXPECT_EQ(Outline(*back.project), before);
+}
+
+// The instrument deletes its measurements with its structure: before that it is asked how many it
+// holds, the question names them, and Yes (download them first) sends nothing.
+TEST_F(SendTest, StoredMeasurementsAreNamedAndCanBeDownloadedFirst) {
+    struct Case {
+        const char* scenario;
+        const char* key;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"qt213_house.json", "QT213", "24"}, Case{"qt204_flat.json", "QT204", "9"}}) {
+        SCOPED_TRACE(c.key);
+        prompter.questions.clear();
+        start(ShippedScenario(c.scenario), {}, c.key);
+        prompter.answers = {core::Answer::Yes, core::Answer::Yes};
+        const SendOutcome kept = send(FourLevels());
+        EXPECT_EQ(kept.status, SendStatus::NotSent);
+        EXPECT_TRUE(kept.downloadFirst);
+        EXPECT_EQ(std::to_string(kept.storedMeasurements), c.stored);
+        ASSERT_EQ(prompter.questions.size(), 2U);
+        EXPECT_EQ(prompter.questions[1], InstrumentText("msgSendDeletesMeasurements_70", {c.stored}));
+        EXPECT_FALSE(received("MCM") > 0);
+        EXPECT_TRUE(commandsStartingWith("MAS").empty());
+        EXPECT_EQ(simulator->commands().back(), "MEX");
+
+        // No: they are deleted with the structure; the next send finds none and asks only once.
+        prompter.answers = {core::Answer::Yes, core::Answer::No};
+        const SendOutcome deleted = send(FourLevels());
+        EXPECT_EQ(deleted.status, SendStatus::Sent);
+        EXPECT_TRUE(deleted.deleted);
+        EXPECT_FALSE(deleted.downloadFirst);
+        prompter.questions.clear();
+        prompter.answers = {core::Answer::Yes};
+        EXPECT_EQ(send(FourLevels()).storedMeasurements, 0);
+        EXPECT_EQ(prompter.questions.size(), 1U);
+    }
 }
 
 TEST_F(SendTest, NoToTheDeletionQuestionAddsToTheStoredStructure) {
@@ -237,7 +277,7 @@ TEST_F(SendTest, TooDeepStructureIsRefusedBeforeTheInstrumentDeletesAnything) {
     EXPECT_FALSE(received("MCM") > 0);
     EXPECT_TRUE(commandsStartingWith("MAS").empty());
     ASSERT_EQ(prompter.infos.size(), 2U);
-    EXPECT_EQ(prompter.infos[0], "\rStructure includes more than three levels !    It can not be sent to the instrument !\r");
+    EXPECT_EQ(prompter.infos[0], InstrumentText("msgStructTooDeep_70", {"3", "F3 Steckdosen", "4"}));
     EXPECT_EQ(prompter.infos[1], Failure("msgStrucNotSendSucces"));
 }
 

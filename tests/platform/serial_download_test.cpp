@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
 #include "core/settings.h"
 #include "instrument/clock.h"
 #include "instrument/download.h"
+#include "instrument/instrument_text.h"
 #include "instrument/link.h"
 #include "instrument/port_settings.h"
 #include "instrument/progress.h"
@@ -67,6 +69,39 @@ TEST(SerialPort, BytesTravelBothWaysOverAPseudoTerminal) {
     EXPECT_EQ(port.bytesWaiting(), 0U);
     port.close();
     EXPECT_FALSE(port.isOpen());
+}
+
+// An instrument that streams its identity line without end, as fast as the line goes: the real
+// serial port keeps bytes waiting all the time, and the reply line still ends within its limit.
+TEST(SerialPort, ReplyLineThatNeverEndsEndsWithinItsLimit) {
+    EnsureApplication();
+    sim::Scenario scenario = sim::loadScenario(fs::path(KOR_SOURCE_DIR) / "data/sim/qt213_house.json");
+    scenario.baud = 4'000'000;
+    sim::FaultOptions faults;
+    faults.endlessReplyTo = "MWH";
+    PtyInstrument instrument(scenario, faults);
+    platform::SerialPort port;
+    instrument::SystemClock clock;
+    instrument::SilentProgress progress;
+    QuietPrompter prompter;
+    instrument::Link link(port, clock, progress, prompter);
+    link.setPortSettings(instrument.path(), 115200);
+    ASSERT_TRUE(ok(link.EnsurePortOpen()));
+    link.writeText("MWH\r");
+    std::string line;
+    const auto start = std::chrono::steady_clock::now();
+    const instrument::LinkResult result = link.ReadReplyLine(line, 5);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(result, instrument::LinkResult::Ok);
+    EXPECT_LE(took, std::chrono::milliseconds(5 * 864 + 500));
+    EXPECT_LE(line.size(), instrument::kMaxReplyLine + 1);
+    // The next command ends the stream; what is still on its way is taken before the line closes.
+    link.writeText("MRD\r");
+    for (int i = 0; i < 300; ++i) {
+        link.readAll();
+        clock.sleepFor(std::chrono::milliseconds(1));
+    }
+    link.closePort();
 }
 
 // Downloads from the QT 213 behind instrument as the program does, over the real serial port.
@@ -148,7 +183,9 @@ TEST(SerialDownload, SlowInstrumentWithABrokenLocationLineKeepsEveryOtherRecordI
     ASSERT_TRUE(outcome.project);
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_EQ(outcome.received, 2);
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{"Recognised   1  corrupted measurements !"});
+    // Its location line never came intact: named by its number alone.
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{instrument::InstrumentText(
+                                  "msgCorruptedMeasurements_50", {"1", instrument::RecordName(2)})});
     std::vector<std::string> placed;
     outcome.project->tree.top().forEach([&](const core::StructNode& node) {
         if (!core::kind::isMeasurement(node.data().Type)) return;

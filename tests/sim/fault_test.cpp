@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "sim/crc16_x25.h"
 #include "sim_test_support.h"
@@ -222,6 +223,59 @@ TEST(SimFaults, DisconnectAfterRecords) {
     EXPECT_FALSE(host2.ask("MRA\r").empty());
     EXPECT_FALSE(host2.ask("+\r").empty());
     EXPECT_TRUE(host2.ask("+\r").empty());
+}
+
+TEST(SimFaults, AnnouncedCountWithChecksumAndRefusedRecords) {
+    FaultOptions faults;
+    faults.announceCount = 2147483647;
+    faults.countChecksums = true;
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    VirtualHost host(sim);
+    EXPECT_EQ(host.ask("MNU\r"), (Lines{"2147483647;!" + crcHex(crc16X25("2147483647")), "SER0"}));
+    EXPECT_EQ(host.ask("MR1;25\r"), Lines{"SER3"});
+    const Lines names = host.ask("MNN\r");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(checksumOk(names[0])) << names[0];
+}
+
+TEST(SimFaults, CutRecordAndRecordsThatStopWhileNamesAreAnswered) {
+    FaultOptions cut;
+    cut.cutRecords = {2};
+    Simulator broken(test::shippedScenario("qt213_house.json"), cut);
+    VirtualHost brokenHost(broken);
+    EXPECT_EQ(brokenHost.ask("MR1;1\r").size(), 4u);
+    EXPECT_EQ(brokenHost.ask("MR1;2\r").size(), 1u);
+    EXPECT_EQ(brokenHost.ask("MR1;2\r").size(), 1u) << "every reply";
+
+    FaultOptions stops;
+    stops.recordsStopAfter = 1;
+    Simulator hung(test::shippedScenario("qt213_house.json"), stops);
+    VirtualHost host(hung);
+    EXPECT_EQ(host.ask("MR1;1\r").size(), 4u);
+    EXPECT_TRUE(host.ask("MR1;2\r").empty());
+    EXPECT_EQ(host.ask("MNN\r").size(), 2u);
+    EXPECT_EQ(host.ask("MN1;1\r").size(), 1u);
+    EXPECT_FALSE(hung.disconnected());
+}
+
+TEST(SimFaults, EndlessReplyLastsUntilTheNextCommand) {
+    FaultOptions faults;
+    faults.endlessReplyTo = "MWH";
+    Simulator sim(test::shippedScenario("qt213_house.json"), faults);
+    sim.setBaudRate(115200);
+    sim.receive("MWH\r", 0.0);
+    const std::string streamed = sim.read(1'000'000, 10'000.0);
+    // Ten seconds of the line, less the reply delay: about 115 200 bytes, and never a CR.
+    EXPECT_GT(streamed.size(), 100'000u);
+    EXPECT_LE(streamed.size(), 115'200u);
+    EXPECT_EQ(streamed.find('\r'), std::string::npos);
+    EXPECT_TRUE(streamed.starts_with("01.")) << streamed.substr(0, 20);
+    EXPECT_TRUE(std::isfinite(sim.nextOutputAtMs()));
+
+    sim.receive("MRD\r", 10'000.0);
+    VirtualHost host(sim);
+    host.advance(10'000.0);
+    EXPECT_EQ(host.drainLines(), Lines{"SER0"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/instrument/send_runner.h"
 
+#include "app/instrument/download_runner.h"
 #include "app/instrument/instrument_session.h"
 #include "app/instrument/port_in_use.h"
 #include "app/instrument/transfer_window.h"
@@ -22,6 +23,8 @@ kor::instrument::SendOutcome runSendStructure(TfrmMainForm& main) {
         session.progressWindow().clearCancel();
         session.progressWindow().setBusy(false);
     }
+    // The user chose to download the instrument's measurements before they are deleted.
+    if (outcome.downloadFirst) runDownload(main);
     return outcome;
 }
 
