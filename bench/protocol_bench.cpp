@@ -68,7 +68,7 @@ void BM_CreateProtocolAndPdf(benchmark::State& state) {
         pages = run.pages.pageCount();
         drawingPages = 0;
         for (const auto& page : run.pages.pages) drawingPages += page.sheet == 3;
-        if (!kor::print::writeProtocolPdf(pdf, painter, run.pages, nullptr)) state.SkipWithError("PDF not written");
+        if (!kor::print::writeProtocolPdf(pdf, painter, run.pages, {}, nullptr)) state.SkipWithError("PDF not written");
     }
     state.counters["pages"] = pages;
     state.counters["sheet4_pages"] = drawingPages;

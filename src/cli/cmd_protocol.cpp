@@ -1,8 +1,13 @@
-// kor-cli protocol FILE [--object ID] [--cert zveh|sina|ove] [--recreate] (--json | --pdf OUT)
-// [-o SAVED.QTL]: the inspection protocol of an object, created when it never was (or when
-// --recreate asks), as JSON or as PDF, optionally saved with the project.
+// kor-cli protocol FILE [--object ID] [--cert zveh|sina|ove] [--recreate] [--load-last]
+// [--logo PICTURE] [--echeck PICTURE] (--json | --pdf OUT) [-o SAVED.QTL]: the inspection
+// protocol of an object, created when it never was (or when --recreate asks), as JSON or as
+// PDF, optionally saved with the project. --load-last fills a created protocol with the last
+// used contents the program remembered, as its option "Load last used contents" does.
+#include <QImage>
+#include <QString>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,10 +21,12 @@
 #include "core/installation_lists.h"
 #include "core/item_kind.h"
 #include "core/project_writer.h"
+#include "platform/qt_settings.h"
 #include "printing/protocol_painter.h"
 #include "printing/structure_print.h"
 #include "reports/protocol_commands.h"
 #include "reports/protocol_data.h"
+#include "reports/protocol_values.h"
 #include "text/catalogue.h"
 
 namespace kor::cli {
@@ -29,10 +36,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct Options {
-    std::string file, pdf, saved;
+    std::string file, pdf, saved, logo, eCheck;
     int objectId = -1;
     bool json = false;
     bool recreate = false;
+    bool loadLast = false;
     reports::CertType cert = reports::CertType::ZVEH;
 };
 
@@ -50,7 +58,8 @@ bool parseOptions(const Args& args, Options& o) {
     if (!parseCommandLine(args, o.file,
                           {valueOption("--object", o.objectId, objectId), valueOption("--cert", o.cert, certificate),
                            textOption("--pdf", o.pdf), textOption("-o", o.saved), switchOption("--json", o.json),
-                           switchOption("--recreate", o.recreate)})) {
+                           switchOption("--recreate", o.recreate), switchOption("--load-last", o.loadLast),
+                           textOption("--logo", o.logo), textOption("--echeck", o.eCheck)})) {
         return false;
     }
     return !o.file.empty() && (o.json != !o.pdf.empty());
@@ -98,13 +107,25 @@ Json protocolJson(const core::StructNode& object, const reports::TFileProtData_D
         }
         texts[std::to_string(itemNumber(&n))] = std::move(numbered);
         if (d.Type != core::kind::Block) return;
+        // The stored texts, and the texts the sheet prints (numbers in the column's unit).
         Json circuits = Json::array();
-        for (const auto& row : de.Page2Rows) {
+        Json printed = Json::array();
+        const char separator = reports::languageDecimalSeparator();
+        for (size_t index = 0; index < de.Page2Rows.size(); ++index) {
+            const auto& row = de.Page2Rows[index];
             Json columns = Json::array();
-            for (int c = 0; c < reports::kCircuitColumns; ++c) columns.push_back(reports::circuitColumn(row, c));
+            Json shown = Json::array();
+            for (int c = 0; c < reports::kCircuitColumns; ++c) {
+                columns.push_back(reports::circuitColumn(row, c));
+                shown.push_back(reports::shownCircuitCell(row, index, c, separator));
+            }
             circuits.push_back(std::move(columns));
+            printed.push_back(std::move(shown));
         }
-        boards.push_back({{"id", itemNumber(&n)}, {"name", reports::boardName(de)}, {"circuits", circuits}});
+        boards.push_back({{"id", itemNumber(&n)},
+                          {"name", reports::boardName(de)},
+                          {"circuits", circuits},
+                          {"printed", printed}});
     });
     return {{"object", itemNumber(&object)}, {"pages", pages}, {"boards", boards}, {"texts", texts}};
 }
@@ -114,6 +135,14 @@ core::StructNode* firstObject(core::StructTree& tree) {
         if (n->data().Type == core::kind::Object) return n;
     }
     return nullptr;
+}
+
+// A picture for the sheets; an empty name is none.
+bool loadPicture(const std::string& file, QImage& picture) {
+    if (file.empty()) return true;
+    if (picture.load(QString::fromStdString(file))) return true;
+    std::cerr << textWith("cliProtocolPictureFailed_90", file) << "\n";
+    return false;
 }
 
 int failWrite(std::string_view target, const std::string& reason) {
@@ -151,7 +180,10 @@ int runProtocol(const Args& args) {
     const core::InstallationLists lists = core::originalInstallationLists();
     reports::ProtocolRun run;
     if (o.recreate || !object->data().Created.DE) {
-        const reports::FillContext fill{&project.instrument, &lists, nullptr};
+        // The program's own settings hold what it remembered of the last protocol.
+        std::unique_ptr<platform::QtSettings> remembered;
+        if (o.loadLast) remembered = std::make_unique<platform::QtSettings>();
+        const reports::FillContext fill{&project.instrument, &lists, remembered.get()};
         run = reports::createProtocol(project, object, fill, drawing, nullptr);
     } else {
         run = reports::previewProtocol(project, object, drawing);
@@ -174,8 +206,12 @@ int runProtocol(const Args& args) {
         }
         print::ProtocolPaintOptions options;
         options.cert = o.cert;
+        if (!loadPicture(o.logo, options.logo) || !loadPicture(o.eCheck, options.eCheckImage)) return kExitFileError;
+        options.eCheck = !options.eCheckImage.isNull();
         const print::ProtocolPainter painter(layout, options);
-        if (!print::writeProtocolPdf(o.pdf, painter, run.pages, &error)) return failWrite(o.pdf, error);
+        if (!print::writeProtocolPdf(o.pdf, painter, run.pages, print::protocolPdfInfo(project, *object), &error)) {
+            return failWrite(o.pdf, error);
+        }
     }
 
     if (!o.saved.empty()) {

@@ -1,7 +1,6 @@
 // kor-cli report FILE --pdf OUT [--detail full|medium|low]: the light report of the project as
 // a PDF, the same pages as the program's preview.
 #include <QDate>
-#include <QLocale>
 #include <QString>
 #include <iostream>
 #include <string>
@@ -32,7 +31,7 @@ int runReport(const Args& args) {
     core::Project project;
     if (!loadProjectWithResults(file, project)) return kExitFileError;
     GuiSession gui;
-    const std::string date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+    const std::string date = print::formatReportDate(QDate::currentDate());
     reports::LightReportContent content = reports::CollectLightReport(project, detail, date);
     // As in the program: too long texts are reported, the report is still written and an
     // over-long footer prints empty.

@@ -133,6 +133,7 @@ void CellRenderer::drawResultCell(QPainter& painter, const QRect& rect, const st
                 break;
             case res::LineRole::Heading:
                 res::interpretLine(text, line);
+                shortenHeadingPath(line, right - left);
                 drawRuns(painter, line, left, right, y);
                 y += lineHeight_;
                 break;
@@ -173,6 +174,30 @@ int CellRenderer::runWidth(const res::TextRun& run) const {
     const QFontMetrics metrics(resultFont(run.style), device_);
     if (run.isSymbol() && !run.symbol->glyph.empty()) return metrics.horizontalAdvance(qs(run.symbol->glyph));
     return metrics.horizontalAdvance(qs(run.text));
+}
+
+void CellRenderer::shortenHeadingPath(res::MarkupLine& line, int width) const {
+    int leftWidth = 0;
+    int rightWidth = 0;
+    res::TextRun* path = nullptr;
+    for (res::TextRun& run : line.runs) {
+        (run.style.align == res::TextAlign::Right ? rightWidth : leftWidth) += runWidth(run);
+        if (!path && !run.isSymbol() && run.style.align != res::TextAlign::Right) path = &run;
+    }
+    const int room = width - rightWidth - charWidth_;
+    if (!path || leftWidth <= room) return;
+    const int available = room - (leftWidth - runWidth(*path));
+    const QFontMetrics metrics(resultFont(path->style), device_);
+    static const QString separator = QStringLiteral(" / ");
+    const QStringList items = qs(path->text).split(separator);
+    for (qsizetype first = 1; first < items.size(); ++first) {
+        const QString shortened = QStringLiteral("\u2026") + separator + items.mid(first).join(separator);
+        if (metrics.horizontalAdvance(shortened) <= available) {
+            path->text = shortened.toStdString();
+            return;
+        }
+    }
+    path->text = metrics.elidedText(items.last(), Qt::ElideRight, std::max(0, available)).toStdString();
 }
 
 void CellRenderer::drawRun(QPainter& painter, const res::TextRun& run, int x, int top, int width) const {

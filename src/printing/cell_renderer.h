@@ -52,6 +52,9 @@ private:
     // end of the left-aligned text.
     int drawRuns(QPainter& painter, const kor::results::MarkupLine& line, int left, int right, int top) const;
     int runWidth(const kor::results::TextRun& run) const;
+    // A heading whose path is wider than the cell loses items of the path from the left
+    // ("… / FI 1 / F3"), so that the measured item's own name is always shown whole.
+    void shortenHeadingPath(kor::results::MarkupLine& line, int width) const;
     void drawRun(QPainter& painter, const kor::results::TextRun& run, int x, int top, int width) const;
     void drawGraphic(QPainter& painter, std::string_view line, char kind, const QRect& cell, int y, Block& block) const;
 

@@ -257,4 +257,14 @@ bool LightReport::print(QPrinter& printer) {
     return painter.end();
 }
 
+std::string formatReportDate(const QDate& date) {
+    return date.toString(QString::fromStdString(kor::text::Text("ReportDateFormat_50"))).toStdString();
+}
+
+PdfInfo LightReport::pdfInfo() const {
+    const auto& h = content_.header;
+    return {QString::fromStdString(kor::text::Text("qrlPageHeader_50")), QString::fromStdString(h.Operator1),
+            QString::fromStdString(h.TestSite1.empty() ? h.TestSite2 : h.TestSite1)};
+}
+
 }  // namespace kor::print

@@ -9,9 +9,11 @@
 //   report.pageCount();                  // known before anything is drawn
 //   kor::print::WritePdf("report.pdf", report);
 
+#include <QDate>
 #include <QMarginsF>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "printing/page_engine.h"
@@ -38,6 +40,10 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
+// The report date as the program's language writes a date ("ReportDateFormat_50":
+// 14.12.2026 in German), whatever the system's locale.
+std::string formatReportDate(const QDate& date);
+
 // The fonts and bands of the light report that the header texts are measured against.
 kor::reports::HeaderBands lightReportHeaderBands();
 
@@ -50,6 +56,8 @@ public:
 
     bool print(QPrinter& printer) override;
     int pageCount() const override { return static_cast<int>(pages_.size()); }
+    // The report title, the operator (author) and the test site (subject).
+    PdfInfo pdfInfo() const override;
     const std::vector<kor::reports::PageLayout>& pages() const { return pages_; }
     const kor::reports::LightReportContent& content() const { return content_; }
     // Width of the "No." column in dots.

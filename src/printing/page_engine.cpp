@@ -54,16 +54,16 @@ bool WritePdf(const QString& path, PrintDocument& document, QString* error) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(scratch.fileName());
     printer.setCreator(QStringLiteral("KOR - Software"));
+    printer.setDocName(document.pdfInfo().title);
     if (!document.print(printer)) return fail(QStringLiteral("%1: cannot be written").arg(path));
     if (!scratch.open() || scratch.size() == 0) return fail(QStringLiteral("%1: nothing was written").arg(path));
 
+    const QByteArray bytes = withPdfInfo(scratch.readAll(), document.pdfInfo());
     core::AtomicFile file(QFile::encodeName(path).toStdString());
-    bool written = file.open();
-    while (written && !scratch.atEnd()) {
-        const QByteArray chunk = scratch.read(1 << 20);
-        written = file.write(std::string_view(chunk.constData(), static_cast<size_t>(chunk.size())));
+    if (!file.open() || !file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ||
+        !file.commit()) {
+        return fail(QString::fromStdString(file.error()));
     }
-    if (!written || !file.commit()) return fail(QString::fromStdString(file.error()));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "printing/pdf_info.h"
 #include "printing/print_device.h"
 #include "reports/band_layout.h"
 
@@ -32,6 +33,8 @@ public:
     virtual bool print(QPrinter& printer) = 0;
     // The number of pages print() produced on the last run (0 before the first).
     virtual int pageCount() const = 0;
+    // Title, author and subject of the document as a PDF file (and the print job's name).
+    virtual PdfInfo pdfInfo() const = 0;
 };
 
 // Draws the bands of one placed band; rect is the band's rectangle on the page (painter
@@ -52,8 +55,9 @@ void forEachPage(QPrinter& printer, int pageCount, const std::function<void(int 
 void PaintBandedPages(QPainter& painter, QPrinter& printer, const std::vector<kor::reports::PageLayout>& pages,
                       int pageWidth, BandPainter& bands);
 
-// Writes the document as a PDF file: into a temporary file beside the target, renamed over
-// it when complete, so a failure never leaves a partial PDF. False with the reason in error.
+// Writes the document as a PDF file with its document information: into a temporary file
+// beside the target, renamed over it when complete, so a failure never leaves a partial PDF.
+// False with the reason in error.
 bool WritePdf(const QString& path, PrintDocument& document, QString* error = nullptr);
 
 }  // namespace kor::print

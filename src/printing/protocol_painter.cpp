@@ -6,8 +6,13 @@
 #include <QPdfWriter>
 
 #include "core/atomic_file.h"
+#include "printing/pdf_info.h"
 #include "printing/structure_print.h"
+#include "printing/text_fit.h"
 #include "reports/protocol_data.h"
+#include "reports/protocol_fill.h"
+#include "reports/protocol_values.h"
+#include "text/catalogue.h"
 
 namespace kor::print {
 
@@ -21,15 +26,28 @@ using reports::TPageData_DE;
 namespace {
 
 constexpr double kPenMm = 0.2;
+constexpr double kBaselineMm = 0.1;
 const QColor kPageNumberFrame(160, 160, 160);
+const QColor kBaseline(120, 120, 120);
+// Sheet-1 boxes "Prüfer:" and "Anlage:".
+constexpr int kTesterBox = 7;
+constexpr int kInstallationBox = 6;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 int alignment(const LayoutElement& e) {
     int flags = e.vcenter ? Qt::AlignVCenter : Qt::AlignTop;
     flags |= e.align == HAlign::Center ? Qt::AlignHCenter : e.align == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
-    if (e.wrap) flags |= Qt::TextWordWrap;
     return flags;
+}
+
+TextStyle styleOf(const LayoutElement& e) { return {QStringLiteral("Arial"), e.fontSize, e.bold, e.italic}; }
+
+// Every text of a sheet goes into its box by the one rule of text_fit.h: wrapped, shrunk, and
+// cut only with a visible mark.
+void drawBoxText(QPainter& p, const QRectF& r, const QString& text, const TextStyle& style, int flags) {
+    if (text.isEmpty()) return;
+    drawFitted(p, r, fitText(text, style, r.size()), flags);
 }
 
 QRectF rectOf(const LayoutElement& e) { return {e.x, e.y, e.width, e.height}; }
@@ -54,46 +72,14 @@ void paintCheck(QPainter& p, const QRectF& r, bool on) {
     p.drawPolyline(pts, 3);
 }
 
+// A picture scaled into the box with its proportions; nothing for none.
+void paintPicture(QPainter& p, const QRectF& r, const QImage& image) {
+    if (image.isNull()) return;
+    const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(r.topLeft(), s), image);
+}
+
 }  // namespace
-
-QFont protocolFont(const LayoutElement& e, double fontScale) {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(e.fontSize * fontScale);
-    font.setBold(e.bold);
-    font.setItalic(e.italic);
-    return font;
-}
-
-void paintECheckEmblem(QPainter& p, const QRectF& r) {
-    p.save();
-    const double d = std::min(r.width(), r.height());
-    const QRectF c(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
-    p.setPen(QPen(QColor(0, 84, 159), d * 0.05));
-    p.setBrush(QColor(255, 255, 255));
-    p.drawEllipse(c);
-    p.setBrush(QColor(0, 84, 159));
-    p.drawEllipse(c.adjusted(d * 0.1, d * 0.1, -d * 0.1, -d * 0.1));
-    // A lightning bolt over the word, in the signal yellow of test marks.
-    QPolygonF bolt;
-    const double cx = c.center().x(), top = c.top() + d * 0.16;
-    bolt << QPointF(cx + d * 0.06, top) << QPointF(cx - d * 0.12, top + d * 0.3) << QPointF(cx, top + d * 0.3)
-         << QPointF(cx - d * 0.06, top + d * 0.5) << QPointF(cx + d * 0.12, top + d * 0.2) << QPointF(cx, top + d * 0.2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 204, 0));
-    p.drawPolygon(bolt);
-    QFont f(QStringLiteral("Arial"));
-    f.setBold(true);
-    f.setPixelSize(std::max(1, static_cast<int>(d * 0.17 * 10)));
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.save();
-    p.translate(c.left(), c.top() + d * 0.62);
-    p.scale(0.1, 0.1);
-    p.drawText(QRectF(0, 0, d * 10, d * 2.2), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("E-CHECK"));
-    p.restore();
-    p.restore();
-}
 
 ProtocolPainter::ProtocolPainter(const reports::ProtocolLayout& layout, ProtocolPaintOptions options)
     : layout_(layout), options_(std::move(options)) {}
@@ -104,20 +90,36 @@ void ProtocolPainter::paintPage(QPainter& p, const TFileProtData_DE& list, int p
     if (pageNumber < 1 || pageNumber > list.pageCount()) return;
     const TPageData_DE& page = list.pages[static_cast<size_t>(pageNumber - 1)];
     const SheetLayout& sheet = layout_.sheet(page.sheet + 1);
+    const reports::SheetPlacement place = reports::placeSheet(sheet.width, sheet.height, sheet.landscape, options_.margins);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(dotsPerMm, dotsPerMm);
-    p.translate(reports::marginMillimetres(options_.margins.left), reports::marginMillimetres(options_.margins.top));
-    // Fonts are sized by the device in its own dots; the painter scales them once more.
-    // The device turns points into its own dots and the painter scales them once more.
-    const double fontScale = 25.4 / std::max(1, p.device()->logicalDpiY());
-    for (const LayoutElement& e : sheet.elements) paintElement(p, e, list, page, fontScale);
+    p.translate(place.left, place.top);
+    p.scale(place.scale, place.scale);
+    // The window draws its own grid (and marks): the fixed parts need no verdicts.
+    const bool grid = page.sheet == 1 && !options_.fixedPartsOnly;
+    const std::vector<uint32_t> failed = grid ? failedMarks(page) : std::vector<uint32_t>();
+    for (const LayoutElement& e : sheet.elements) paintElement(p, e, list, page, failed);
     p.restore();
 }
 
+std::vector<uint32_t> ProtocolPainter::failedMarks(const TPageData_DE& page) {
+    std::vector<uint32_t> marks;
+    if (!page.item || !page.item->data().DE) return marks;
+    const auto& rows = page.item->data().DE->Page2Rows;
+    for (int r = 0; r < reports::kCircuitRowsPerSheet; ++r) {
+        const size_t index = static_cast<size_t>(page.continuation * reports::kCircuitRowsPerSheet + r);
+        if (index >= rows.size()) break;
+        const int32_t number = rows[index].ShowIndex;
+        const core::StructNode* item = number > 0 ? reports::findByProtocolNumber(*page.item, number) : nullptr;
+        marks.push_back(item ? reports::failedCircuitColumns(*item, rows[index], {}) : 0);
+    }
+    return marks;
+}
+
 void ProtocolPainter::paintElement(QPainter& p, const LayoutElement& e, const TFileProtData_DE& list,
-                                   const TPageData_DE& page, double fontScale) const {
+                                   const TPageData_DE& page, const std::vector<uint32_t>& failed) const {
     if (reports::isHidden(e, options_.cert)) return;
     if (options_.fixedPartsOnly && (e.kind == ElementKind::Box || e.kind == ElementKind::PageNumber ||
                                     e.kind == ElementKind::Check || e.kind == ElementKind::Grid ||
@@ -130,23 +132,28 @@ void ProtocolPainter::paintElement(QPainter& p, const LayoutElement& e, const TF
     p.setPen(QPen(Qt::black, kPenMm));
     switch (e.kind) {
         case ElementKind::Text:
-            p.setFont(protocolFont(e, fontScale));
-            p.drawText(r, alignment(e), q(reports::displayText(e, options_.cert)));
+            drawBoxText(p, r, q(reports::displayText(e, options_.cert)), styleOf(e), alignment(e));
             break;
         case ElementKind::Box: {
-            if (e.framed) p.drawRect(r);
-            p.setFont(protocolFont(e, fontScale));
+            if (e.framed) {
+                p.drawRect(r);
+            } else {
+                // A thin line to write on, so that a blank sheet can be filled in by hand.
+                p.setPen(QPen(kBaseline, kBaselineMm));
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+                p.setPen(QPen(Qt::black, kPenMm));
+            }
             // One-line boxes centre their text vertically; taller ones start at the top.
             const int flags = e.height < 7 ? (alignment(e) & ~Qt::AlignTop) | Qt::AlignVCenter : alignment(e);
-            p.drawText(r.adjusted(0.6, 0.2, -0.6, -0.2), flags, q(boxValue(e, page, sheet)).remove(QLatin1Char('\r')));
+            drawBoxText(p, r.adjusted(0.6, 0.2, -0.6, -0.2), q(boxValue(e, page, sheet)), styleOf(e), flags);
             break;
         }
         case ElementKind::PageNumber:
             p.setPen(QPen(kPageNumberFrame, kPenMm));
             p.drawRect(r);
             p.setPen(Qt::black);
-            p.setFont(protocolFont(e, fontScale));
-            p.drawText(r, Qt::AlignCenter, QStringLiteral("%1/%2").arg(page.position).arg(list.pageCount()));
+            drawBoxText(p, r, QStringLiteral("%1/%2").arg(page.position).arg(list.pageCount()), styleOf(e),
+                        Qt::AlignCenter);
             break;
         case ElementKind::Check: {
             const bool* mark = page.item && page.item->data().DE ? reports::boxMark(*page.item->data().DE, sheet, e.tag) : nullptr;
@@ -158,37 +165,31 @@ void ProtocolPainter::paintElement(QPainter& p, const LayoutElement& e, const TF
             p.drawRect(r);
             break;
         case ElementKind::Line: p.drawLine(QPointF(e.x, e.y), QPointF(e.x + e.width, e.y + e.height)); break;
-        case ElementKind::Grid: paintGrid(p, e, page, fontScale); break;
+        case ElementKind::Grid: paintGrid(p, e, page, failed); break;
         case ElementKind::ColumnLabel: {
             p.drawRect(r);
             p.save();
             p.translate(r.left(), r.bottom());
             p.rotate(-90);
-            p.setFont(protocolFont(e, fontScale));
-            std::string label = boxValue(e, page, sheet);
-            p.drawText(QRectF(0, 0, r.height(), r.width()), Qt::AlignLeft | Qt::AlignVCenter,
-                       q(reports::columnLabelText(label)));
+            drawBoxText(p, QRectF(0.6, 0.2, r.height() - 1.2, r.width() - 0.4), q(boxValue(e, page, sheet)), styleOf(e),
+                        Qt::AlignLeft | Qt::AlignVCenter);
             p.restore();
             break;
         }
-        case ElementKind::Logo:
-            if (!options_.logo.isNull()) {
-                const QSizeF s = QSizeF(options_.logo.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(r.topLeft(), s), options_.logo);
-            }
-            break;
+        case ElementKind::Logo: paintPicture(p, r, options_.logo); break;
         case ElementKind::ECheck:
-            if (options_.eCheck) paintECheckEmblem(p, r);
+            if (options_.eCheck) paintPicture(p, r, options_.eCheckImage);
             break;
         case ElementKind::Drawing: paintDrawing(p, e, page); break;
     }
 }
 
-void ProtocolPainter::paintGrid(QPainter& p, const LayoutElement& e, const TPageData_DE& page, double fontScale) const {
+void ProtocolPainter::paintGrid(QPainter& p, const LayoutElement& e, const TPageData_DE& page,
+                                const std::vector<uint32_t>& failed) const {
     const double rowHeight = e.height / e.rows;
-    p.setFont(protocolFont(e, fontScale));
     const reports::TProtocolData_DE* data = page.item ? page.item->data().DE.get() : nullptr;
     const bool circuits = page.sheet == 1;
+    const char separator = reports::languageDecimalSeparator();
     for (int r = 0; r < e.rows; ++r) {
         const double y = e.y + r * rowHeight;
         for (int c = 0; c < e.columns; ++c) {
@@ -197,18 +198,21 @@ void ProtocolPainter::paintGrid(QPainter& p, const LayoutElement& e, const TPage
             p.drawRect(cell);
             if (!data) continue;
             std::string text;
+            TextStyle style = styleOf(e);
             if (circuits) {
                 const size_t index = static_cast<size_t>(page.continuation * reports::kCircuitRowsPerSheet + r);
                 if (index >= data->Page2Rows.size()) continue;
-                const auto& row = data->Page2Rows[index];
-                text = c == 0 ? reports::circuitNumberText(row, index) : reports::circuitColumn(row, c);
+                text = reports::shownCircuitCell(data->Page2Rows[index], index, c, separator);
+                if (static_cast<size_t>(r) < failed.size() && (failed[static_cast<size_t>(r)] & (1u << c))) {
+                    text = reports::withFailedMark(text);
+                    style.bold = true;
+                }
             } else if (c < reports::kMatrixColumns && r < reports::kMatrixRows) {
                 text = reports::matrixCell(*data, c, r);
             }
-            if (text.empty()) continue;
             // The designation reads from the left; numbers and codes sit in the middle of their cells.
             const int align = circuits && c == 1 ? Qt::AlignLeft : Qt::AlignHCenter;
-            p.drawText(cell.adjusted(0.5, 0, -0.5, 0), align | Qt::AlignVCenter, q(text));
+            drawBoxText(p, cell.adjusted(0.5, 0.1, -0.5, -0.1), q(text), style, align | Qt::AlignVCenter);
         }
     }
 }
@@ -225,8 +229,23 @@ void setupProtocolPage(QPagedPaintDevice& device, const TPageData_DE& page) {
                                      page.sheet == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
 }
 
+PdfInfo protocolPdfInfo(const core::Project& project, const core::StructNode& object) {
+    const reports::TProtocolData_DE empty;
+    const reports::TProtocolData_DE& de = object.data().DE ? *object.data().DE : empty;
+    PdfInfo info;
+    const QString projectName = QString::fromStdString(project.filePath.stem().string());
+    info.title = QString::fromStdString(kor::text::Text("PROReport_20"));
+    for (const QString& part : {projectName, q(object.data().Name)}) {
+        if (!part.isEmpty()) info.title += QStringLiteral(" \u2013 ") + part;
+    }
+    info.author = q(*reports::boxText(de, 1, kTesterBox));
+    info.subject = q(*reports::boxText(de, 1, kInstallationBox));
+    if (info.subject.isEmpty()) info.subject = q(object.data().Name);
+    return info;
+}
+
 bool writeProtocolPdf(const std::filesystem::path& target, const ProtocolPainter& painter, const TFileProtData_DE& list,
-                      std::string* error) {
+                      const PdfInfo& info, std::string* error) {
     if (list.pages.empty()) return false;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -234,7 +253,7 @@ bool writeProtocolPdf(const std::filesystem::path& target, const ProtocolPainter
         QPdfWriter pdf(&buffer);
         pdf.setResolution(600);
         pdf.setCreator(QStringLiteral("KOR - Software"));
-        pdf.setTitle(QStringLiteral("Prüfprotokoll"));
+        pdf.setTitle(info.title);
         setupProtocolPage(pdf, list.pages.front());
         QPainter p;
         if (!p.begin(&pdf)) {
@@ -251,8 +270,9 @@ bool writeProtocolPdf(const std::filesystem::path& target, const ProtocolPainter
         }
         p.end();
     }
+    const QByteArray bytes = withPdfInfo(buffer.data(), info);
     core::AtomicFile file(target);
-    if (!file.open() || !file.write(std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.size()))) ||
+    if (!file.open() || !file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ||
         !file.commit()) {
         if (error) *error = file.error();
         return false;

@@ -132,6 +132,9 @@ public:
         painter_.drawLine(0, y + m.pageHeader - m.rowHeight / 4, m.pageWidth, y + m.pageHeader - m.rowHeight / 4);
         y += m.pageHeader;
         paintRows(doc_.layout_.pages[static_cast<size_t>(index)], QRect(0, y, m.pageWidth, m.detail));
+        // On sheet 4 the sheet's own "n/m" numbers the printed page; a second numbering of the
+        // drawing's pages would only confuse.
+        if (doc_.variant_ == StructureVariant::Protocol) return;
         const int footerTop = m.pageHeight - m.pageFooter;
         painter_.setFont(smallFont(fontScale_));
         painter_.setPen(Qt::black);
@@ -158,15 +161,17 @@ private:
             const int middle = y + r / 2;
             const QRect icon(x, y + r / 10, r * 8 / 10, r * 8 / 10);
             // Connection line: from the middle of the parent's picture down to this row's
-            // middle and across to the picture. A parent on an earlier page (or the top node,
-            // which is no row) sends its line down from the band's top.
+            // middle and across to the picture. A parent on an earlier page sends its line down
+            // from the band's top; the outermost printed items hang on nothing printed: no line.
             const core::StructNode* parent = row.node->parent();
             const auto found = parent ? iconCentre.find(parent) : iconCentre.end();
             const int parentX = found != iconCentre.end() ? found->second.x() : band.left() + (row.level - 1) * m.indent + r * 4 / 10;
             const int parentY = found != iconCentre.end() ? found->second.y() + r * 4 / 10 : band.top() + r / 2;
             painter_.setPen(QPen(Qt::black, 0));
-            painter_.drawLine(parentX, parentY, parentX, middle);
-            painter_.drawLine(parentX, middle, icon.left() - r / 8, middle);
+            if (row.level > 1) {
+                painter_.drawLine(parentX, parentY, parentX, middle);
+                painter_.drawLine(parentX, middle, icon.left() - r / 8, middle);
+            }
             // A picture that cannot be drawn leaves its cell empty; the print goes on.
             drawImage(painter_, pictureOf(*row.node, row.continuation), icon);
             iconCentre[row.node] = icon.center();

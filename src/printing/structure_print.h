@@ -70,6 +70,8 @@ public:
 
     bool print(QPrinter& printer) override;
     int pageCount() const override { return static_cast<int>(layout_.pages.size()); }
+    // The print's title; the author is left to the reports that name a tester.
+    PdfInfo pdfInfo() const override { return {title_, QString(), title_}; }
     const kor::reports::StructureLayout& layout() const { return layout_; }
 
     // Paints page `index` (from 0) whole into `target`, in the painter's units, scaled to fit

@@ -95,7 +95,8 @@ const std::string& circuitColumn(const TFuseRCD_PrVal_DE& row, int column) {
 }
 
 std::string circuitNumberText(const TFuseRCD_PrVal_DE& row, size_t index) {
-    return row.Extra.empty() ? std::to_string(index + 1) : row.Extra;
+    if (!row.Extra.empty()) return row.Extra;
+    return index == 0 ? std::string() : std::to_string(index);
 }
 
 std::string& matrixCell(TProtocolData_DE& data, int column, int row) {

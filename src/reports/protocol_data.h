@@ -49,7 +49,8 @@ const std::string& boardName(const TProtocolData_DE& data);
 // trailing string; columns 1..19 are the row's 19 stored strings in order.
 std::string& circuitColumn(TFuseRCD_PrVal_DE& row, int column);
 const std::string& circuitColumn(const TFuseRCD_PrVal_DE& row, int column);
-// What the grid shows in column 0: the circuit number, or the 1-based row position when empty.
+// What the grid shows in column 0: the typed circuit number; without one the board's own row
+// (the first) stays unnumbered and the circuits count from 1, as the electrician numbers them.
 std::string circuitNumberText(const TFuseRCD_PrVal_DE& row, size_t index);
 
 // Cell (column, row) of the sheet-3 structure matrix.

@@ -20,8 +20,26 @@ inline constexpr std::string_view kNoValueText = "#S272#S272#S272";
 // kNoValueText counts as absent.
 std::string mergeProtocolTexts(std::string_view a, std::string_view b);
 
-// One circuit row of the item (a board's own row or a circuit), from its measurements.
+// One circuit row of the item (a board's own row or a circuit), from its measurements and,
+// for the RCD type, the item's settings: the insulation test voltage fills "U Prüf", the RCD
+// type of the measurements (else of the settings) "RCD Typ".
 TFuseRCD_PrVal_DE circuitRow(const core::StructNode& item, std::string_view variant);
+
+// The row with the columns whose value came from a measurement the instrument failed (bit c
+// for column c).
+struct MeasuredCircuit {
+    TFuseRCD_PrVal_DE row;
+    uint32_t failedColumns = 0;
+};
+MeasuredCircuit measuredCircuit(const core::StructNode& item, std::string_view variant);
+// The columns of a stored row that show a failed measurement: failed in the item's
+// measurements and still holding the measured text (a typed value carries no mark).
+uint32_t failedCircuitColumns(const core::StructNode& item, const TFuseRCD_PrVal_DE& row, std::string_view variant);
+
+// Sheet 1 "Erdungswiderstand": the largest earthing resistance ("ERTH") of the earthing
+// items below the object, empty without one.
+inline constexpr int kEarthingBox = 21;
+std::string objectEarthing(const core::StructNode& object, std::string_view variant);
 
 struct FillContext {
     const core::TInstrumentData* instrument = nullptr;  // model code and serial number (texts 11, 12)

@@ -152,14 +152,14 @@ void MainWindowTest::configurationHidesTheOptionalCommands() {
     auto w = makeWindow();
     for (const char* hidden :
          {"mmFileDrawGraph", "mmFileShowTable", "mmFileImport", "mmFilePVAnalyse", "mmInstrPVModul", "mmInstrModelMenu",
-          "mmStructRedefAll", "mmStructAddMainProtCond", "mmConfigOptions", "mmConfigToolBarMenu", "mmStrAddDistBoard",
+          "mmStructRedefAll", "mmStructAddMainProtCond", "mmConfigToolBarMenu", "mmStrAddDistBoard",
           "tbnFileDrawGraph", "tbnFileShowTable", "tbnFilePVAnalyse", "tbnAddInverter", "tbnAddPanel", "tbnAddString"}) {
         QAction* a = w->action(QString::fromLatin1(hidden));
         QVERIFY2(a, hidden);
         QVERIFY2(!a->isVisible(), hidden);
     }
     for (const char* shown : {"Installation1", "mmStrAddInverter", "mmStrAddString", "tbnAddObject", "tbnAddObject_G",
-                              "tbnStructDelIitem", "tbnStructDelIitem_G", "tbnMoveItem", "tbnInstrDwnLoad"}) {
+                              "tbnStructDelIitem", "tbnStructDelIitem_G", "tbnMoveItem", "tbnInstrDwnLoad", "mmConfigOptions"}) {
         QAction* a = w->action(QString::fromLatin1(shown));
         QVERIFY2(a, shown);
         QVERIFY2(a->isVisible(), shown);

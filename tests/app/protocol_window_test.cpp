@@ -1,6 +1,6 @@
 // The protocol window driven as a user would: page navigation, typing into boxes with the
 // Enter limits, header numbers, grid copy and paste, the column-label editor, the ÖVE wording,
-// the Options dialog, page setup, the logo and printing. With KOR_SCREENSHOT_DIR set, the sheets are saved as PNG.
+// the Options dialog, page setup, the logo, the E-CHECK picture, printed values and printing. With KOR_SCREENSHOT_DIR set, the sheets are saved as PNG.
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -319,6 +320,89 @@ private slots:
         QVERIFY(w->isEnabled());
     }
 
+    // Print to a PDF file: every page of the range in one job (sheet 2 in landscape), named
+    // after the project and the object.
+    void printsTheProtocolAsOneJob() {
+        TestPrompter prompter;
+        kor::app::PrompterOverride usePrompter(prompter);
+        Fixture f;
+        f.project.filePath = "/tmp/Wohnanlage.QTL";
+        auto w = f.window();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(w->printPages(printer, 1, 0));
+        QVERIFY(prompter.messages.empty());
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), pdf});
+        QVERIFY(pdfinfo.waitForFinished());
+        const std::string info = pdfinfo.readAllStandardOutput().toStdString();
+        QVERIFY2(info.find("Pages:           " + std::to_string(w->pageCount())) != std::string::npos, info.c_str());
+        QVERIFY2(info.find("Page    1 size:  595") != std::string::npos, info.c_str());
+        QVERIFY2(info.find("Page    2 size:  841") != std::string::npos || info.find("Page    2 size:  842") != std::string::npos,
+                 info.c_str());
+        QVERIFY2(info.find("Wohnanlage \u2013 Haus Müller") != std::string::npos, info.c_str());
+    }
+
+    // Sheet 2 shows what the paper prints: values in the column's unit with the decimal comma,
+    // the board's row unnumbered and its circuits from 1, failed values marked; a value typed
+    // in the column's unit prints as typed.
+    void sheetTwoShowsThePrintedValues() {
+        Fixture f;
+        add(*f.board, kind::Fuse, "Bad", "F;55;2;2;500;1.0M;0.38M;509;");
+        const auto lists = kor::core::originalInstallationLists();
+        f.pages = reports::createProtocol(f.project, f.house, {&f.project.instrument, &lists, nullptr},
+                                          kor::print::protocolDrawingCounter(), nullptr).pages;
+        auto w = f.window();
+        w->showPage(2);
+        QTableWidget* grid = w->shownSheet()->grid();
+        QCOMPARE(grid->item(0, 0)->text(), QString());
+        QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(grid->item(1, 11)->text(), QStringLiteral("0,81 / 280"));
+        QCOMPARE(grid->item(2, 16)->text(), QStringLiteral("24,5"));
+        QCOMPARE(grid->item(4, 7)->text(), QStringLiteral("0,38 !"));
+        QVERIFY(grid->item(4, 7)->font().bold());
+        grid->item(2, 15)->setText(QStringLiteral("26"));
+        QCOMPARE(reports::circuitColumn(f.board->data().DE->Page2Rows[2], 15), std::string("26m"));
+    }
+
+    // The Options command is in the window's Page menu; the E-CHECK emblem is the picture the
+    // user chooses, and stays off when none is chosen.
+    void optionsAndTheChosenECheckPicture() {
+        Fixture f;
+        auto w = f.window();
+        int options = 0;
+        w->setOptionsCommand([&options] { ++options; });
+        QVERIFY(w->action(QStringLiteral("pmOptions")));
+        w->action(QStringLiteral("pmOptions"))->trigger();
+        QCOMPARE(options, 1);
+
+        kor::app::ScriptedFileChooser files;
+        kor::app::FileChooserOverride use(files);
+        QAction* echeck = w->action(QStringLiteral("pmECheck"));
+        echeck->trigger();  // no picture chosen
+        QVERIFY(!echeck->isChecked());
+        QVERIFY(!f.settings.boolean("E_CHECK", false));
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("echeck.png"));
+        QImage blue(30, 30, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(picture));
+        files.answer(picture);
+        echeck->trigger();
+        QVERIFY(echeck->isChecked());
+        QVERIFY(f.settings.boolean("E_CHECK", false));
+        QCOMPARE(f.settings.text("ECheckImage_Z"), picture.toStdString());
+        const QImage shot = w->shownSheet()->grab().toImage();
+        int bluePixels = 0;
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2) bluePixels += shot.pixel(x, y) == qRgb(0, 0, 255);
+        }
+        QVERIFY(bluePixels > 0);
+    }
+
     // Pictures of the four sheets for the documentation (only when asked for).
     void screenshots() {
         const QByteArray folder = qgetenv("KOR_SCREENSHOT_DIR");
@@ -337,7 +421,8 @@ private slots:
         kor::print::ProtocolPaintOptions options;
         options.eCheck = true;
         const kor::print::ProtocolPainter painter(f.layout, options);
-        QVERIFY(kor::print::writeProtocolPdf(folder.toStdString() + "/protocol.pdf", painter, f.pages, nullptr));
+        QVERIFY(kor::print::writeProtocolPdf(folder.toStdString() + "/protocol.pdf", painter, f.pages,
+                                             kor::print::protocolPdfInfo(f.project, *f.house), nullptr));
     }
 };
 

@@ -191,6 +191,26 @@ private slots:
         QVERIFY(window->isModified());
     }
 
+    // The limits are for typing: a longer stored text stays whole through OK, and once it is
+    // edited down to the limit the limit holds again.
+    void longerStoredTextsStayWholeOnOk() {
+        WindowFixture f;
+        auto window = f.makeWindow();
+        const std::string address = "Elektro Huber GmbH, Sendlinger Str. 1, 80331 München";  // 52 characters
+        window->project().header.Operator2 = address;
+        TfrmHeader dialog(f.settings, {});
+        dialog.prepare(window.get());
+        dialog.show();
+        QLineEdit* op = dialog.field(HeaderField::Operator2);
+        QCOMPARE(op->text().toStdString(), address);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        QCOMPARE(window->project().header.Operator2, address);
+        op->setFocus();
+        op->selectAll();
+        QTest::keyClicks(op, QStringLiteral("Elektro Huber"));
+        QCOMPARE(op->maxLength(), 45);
+    }
+
     void withoutProjectTheLastConfirmedTextsComeFromTheSettings() {
         WindowFixture f;
         f.settings.setValue("Operator1", "Stored");

@@ -1,6 +1,9 @@
 // kor-cli protocol: the inspection protocol as JSON and as PDF, as a user would run it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -88,6 +91,14 @@ TEST(KorCliProtocol, JsonOfAFreshProtocol) {
     EXPECT_EQ(board["circuits"][1][1], "Küche");
     EXPECT_EQ(board["circuits"][1][11], "0.81 / 0.28k");
     EXPECT_EQ(board["circuits"][2][16], "24.5m");
+    // Beside the stored texts, the printed ones: numbers in the column's unit, the board's row
+    // unnumbered and its circuits from 1.
+    ASSERT_EQ(board["printed"].size(), 3u);
+    EXPECT_EQ(board["printed"][0][0], "");
+    EXPECT_EQ(board["printed"][1][0], "1");
+    EXPECT_EQ(board["printed"][1][11], "0,81 / 280");
+    EXPECT_EQ(board["printed"][2][16], "24,5");
+    EXPECT_EQ(board["printed"][0][12], "0,52 / 442 / 1,2");
     EXPECT_EQ(json["texts"]["1"]["11"], "QT 213");
     EXPECT_EQ(json["texts"]["1"]["12"], "21130042");
     EXPECT_EQ(json["texts"]["2"]["34"], "UV Keller");
@@ -147,6 +158,44 @@ TEST(KorCliProtocol, PdfHoldsTheTypedValuesOnTheirSheets) {
     const std::string oveOne = runCommand("pdftotext -f 1 -l 1 " + shellQuoted(ove.string()) + " -").out;
     EXPECT_NE(oveOne.find("ÖVE E 8001-1/ÖVE E 8001-6-61"), std::string::npos);
     EXPECT_EQ(oveOne.find("VDE 0105-100"), std::string::npos);
+}
+
+// --load-last fills the new protocol with what the program remembered; --logo and --echeck
+// put the chosen pictures on the sheets; the PDF names the project, the object and the tester.
+TEST(KorCliProtocol, RememberedContentsPicturesAndDocumentInformation) {
+    kor::testing::TempDir dir;
+    const auto file = writeHouse(dir, false);
+    const auto config = dir / "config";
+    std::filesystem::create_directories(config);
+    {
+        std::ofstream ini(config / "KOR - Software.ini");
+        ini << "[General]\nreEditBoxDE_P1_7=Max Pruefer\nreEditBoxDE_P1_5=Elektro Huber GmbH\n";
+    }
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = before ? before : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto loaded = nlohmann::json::parse(korCli("protocol --json --load-last " + shellQuoted(file.string())).out);
+    const auto plain = nlohmann::json::parse(korCli("protocol --json " + shellQuoted(file.string())).out);
+    const auto picture = dir / "mark.ppm";
+    std::ofstream(picture) << "P3\n2 2\n255\n0 0 255 0 0 255\n0 0 255 0 0 255\n";
+    const auto pdf = dir / "protocol.pdf";
+    const CliRun run = korCli("protocol --load-last --logo " + shellQuoted(picture.string()) + " --echeck " +
+                              shellQuoted(picture.string()) + " " + shellQuoted(file.string()) + " --pdf " +
+                              shellQuoted(pdf.string()));
+    const CliRun missing = korCli("protocol --echeck " + shellQuoted((dir / "none.png").string()) + " " +
+                                  shellQuoted(file.string()) + " --pdf " + shellQuoted(pdf.string()));
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+
+    EXPECT_EQ(loaded["texts"]["1"]["7"], "Max Pruefer");
+    EXPECT_EQ(loaded["texts"]["1"]["5"], "Elektro Huber GmbH");
+    EXPECT_EQ(plain["texts"]["1"]["7"], "");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string info = runCommand("pdfinfo " + shellQuoted(pdf.string())).out;
+    EXPECT_NE(info.find("Title:           Prüfprotokoll – house – Haus Müller"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          Max Pruefer"), std::string::npos) << info;
+    EXPECT_NE(runCommand("pdfimages -list " + shellQuoted(pdf.string())).out.find("image"), std::string::npos);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("none.png"), std::string::npos) << missing.err;
 }
 
 TEST(KorCliProtocol, UsageAndFileErrors) {

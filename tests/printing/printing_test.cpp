@@ -99,7 +99,7 @@ TEST_F(Printing, ProtocolSheetFourShowsThePagesOfTheStructurePrint) {
     ASSERT_TRUE(reports::loadProtocolLayout(KOR_BUILD_DATA_DIR, layout, nullptr));
     const ProtocolPainter painter(layout, {});
     const fs::path pdf = dir_ / "protocol.pdf";
-    ASSERT_TRUE(writeProtocolPdf(pdf, painter, list, nullptr));
+    ASSERT_TRUE(writeProtocolPdf(pdf, painter, list, {}, nullptr));
     for (size_t k = 0; k < sheetFour.size(); ++k) {
         const std::string text = pdfPageText(pdf, sheetFour[k]->position);
         // Every item new on this drawing page is on its sheet, no item of the next page is.

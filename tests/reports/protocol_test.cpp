@@ -15,6 +15,7 @@
 #include "reports/protocol_layout.h"
 #include "reports/protocol_pages.h"
 #include "reports/protocol_print.h"
+#include "reports/protocol_values.h"
 #include "text/catalogue.h"
 
 namespace kor::reports {
@@ -247,11 +248,13 @@ TEST(ProtocolFill, EveryCircuitColumnFromTheMeasurements) {
     EXPECT_EQ(column(1, 10), "0.4");
     EXPECT_EQ(column(1, 11), "0.81 / 0.28k");
     EXPECT_EQ(column(1, 12), "0.61 / 377 / 4.2");
-    for (int c : {0, 2, 3, 4, 6, 13, 14, 15, 16, 17, 18, 19}) EXPECT_EQ(column(1, c), "") << "column " << c;
+    EXPECT_EQ(column(1, 6), "500");   // the insulation test voltage
+    for (int c : {0, 2, 3, 4, 13, 14, 15, 16, 17, 18, 19}) EXPECT_EQ(column(1, c), "") << "column " << c;
 
     EXPECT_EQ(column(2, 8), "B");
     EXPECT_EQ(column(2, 11), "0.5 / 0.4");
     EXPECT_EQ(column(2, 12), "");
+    EXPECT_EQ(column(2, 13), "A");  // the RCD type of the measurements
     EXPECT_EQ(column(2, 14), "30 mA");
     EXPECT_EQ(column(2, 16), "24.5m");
     EXPECT_EQ(column(2, 17), "12.1m");
@@ -266,6 +269,52 @@ TEST(ProtocolFill, EveryCircuitColumnFromTheMeasurements) {
     EXPECT_EQ(*boxText(de, 3, 30), "");
     EXPECT_TRUE(m.object->data().Created.DE);
     EXPECT_TRUE(m.board->data().Created.DE);
+}
+
+// Columns and boxes the stored measurements and settings fill besides the summaries, and the
+// columns whose value came from a measurement the instrument failed.
+TEST(ProtocolFill, TestVoltageRcdTypeEarthingAndFailedValues) {
+    MeasuredBoard m;
+    StructNode* failing = add(*m.board, kind::Fuse, "Bad Licht");
+    addMeasurement(*failing, {"F;55;2;2;500;1.0M;0.38M;509;"});   // failed by the instrument
+    addMeasurement(*failing, {"F;55;2;0;250;0.5M;2.1M;255;"});
+    StructNode* untested = add(*m.board, kind::Rcd, "FI Garage");
+    untested->data().mutableSettings().RcdType = "F";
+    StructNode* earthing = add(*m.object, kind::Earthing, "Fundamenterder");
+    addMeasurement(*earthing, {"F;57;0;0;;10;7.90;"});
+    addMeasurement(*earthing, {"F;57;0;0;;10;4.10;"});
+
+    const FillContext context{&m.project.instrument, nullptr, nullptr};
+    ASSERT_EQ(createProtocol(m.project, m.object, context, kOnePageDrawing, nullptr).outcome, ProtocolOutcome::Ready);
+    const auto& rows = m.board->data().DE->Page2Rows;
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(circuitColumn(rows[3], 7), "0.38");
+    EXPECT_EQ(circuitColumn(rows[3], 6), text::Text("Conflict_10"));  // 500 V and 250 V
+    EXPECT_EQ(circuitColumn(rows[4], 13), "F");                        // from the settings
+    EXPECT_EQ(*boxText(*m.object->data().DE, 1, kEarthingBox), "7.90");
+
+    EXPECT_EQ(failedCircuitColumns(*failing, rows[3], {}), 1u << 7);
+    EXPECT_EQ(failedCircuitColumns(*m.fuse, rows[1], {}), 0u);
+    // A value typed over the measured one carries no mark.
+    TFuseRCD_PrVal_DE typed = rows[3];
+    circuitColumn(typed, 7) = "1.5";
+    EXPECT_EQ(failedCircuitColumns(*failing, typed, {}), 0u);
+}
+
+// The sheet stands inside all four margins: a wide left margin scales it down so that its
+// right edge keeps the right margin.
+TEST(ProtocolPrint, SheetKeepsEveryMargin) {
+    const SheetPlacement normal = placeSheet(186, 277, false, ProtocolMargins{});
+    EXPECT_EQ(normal.scale, 1.0);
+    EXPECT_EQ(normal.left, 12);
+    ProtocolMargins wide;
+    wide.left = 2540;
+    const SheetPlacement shifted = placeSheet(186, 277, false, wide);
+    EXPECT_EQ(shifted.left, 25);
+    EXPECT_LE(shifted.left + 186 * shifted.scale, kA4ShortMm - 12 + 1e-9);
+    EXPECT_LE(shifted.top + 277 * shifted.scale, kA4LongMm - 10 + 1e-9);
+    const SheetPlacement landscape = placeSheet(273, 190, true, wide);
+    EXPECT_LE(landscape.left + 273 * landscape.scale, kA4LongMm - 12 + 1e-9);
 }
 
 TEST(ProtocolFill, MergeRule) {
@@ -401,18 +450,18 @@ TEST(ProtocolEdit, PasteRepeatsTheBlockWhereItFitsExactly) {
     EXPECT_EQ(limited->size(), 2u);
 }
 
-TEST(ProtocolPrint, OneJobPerPageSheetTwoInLandscape) {
+TEST(ProtocolPrint, PageRangeWithSheetTwoInLandscape) {
     core::Project project;
     StructNode* object = add(project.tree.top(), kind::Object, "House");
     add(*object, kind::Block, "UV");
     const auto list = buildPageList(project.tree, *object, PageListMode::Create, kOnePageDrawing);
-    const auto jobs = planPrintJobs(list, 2, 3);
+    const auto jobs = planPrintedPages(list, 2, 3);
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_TRUE(jobs[0].landscape);
     EXPECT_EQ(jobs[0].page, 2);
     EXPECT_FALSE(jobs[1].landscape);
-    EXPECT_EQ(planPrintJobs(list, 0, 0).size(), 4u);  // no range: every page
-    EXPECT_EQ(planPrintJobs(list, 3, 99).size(), 2u);
+    EXPECT_EQ(planPrintedPages(list, 0, 0).size(), 4u);  // no range: every page
+    EXPECT_EQ(planPrintedPages(list, 3, 99).size(), 2u);
 
     EXPECT_EQ(marginMillimetres(2540), 25);
     EXPECT_EQ(marginMillimetres(2550), 26);
@@ -461,6 +510,32 @@ TEST(ProtocolLayout, TheSheetsHoldEveryBoxAndCheckBoxOnce) {
     EXPECT_EQ(grid->columns, kCircuitColumns);
     EXPECT_EQ(grid->rows, kCircuitRowsPerSheet);
     EXPECT_NEAR(SheetLayout::columnLeft(*grid, kCircuitColumns), grid->width, 0.01);
+}
+
+// The caption right of a check box stands on the box's middle; the tester signs on a line as
+// the client does.
+TEST(ProtocolLayout, CaptionsOnTheirBoxesAndASignatureLineForTheTester) {
+    ProtocolLayout layout;
+    ASSERT_TRUE(loadProtocolLayout(KOR_BUILD_DATA_DIR, layout, nullptr));
+    int captions = 0;
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        for (const auto& check : layout.sheet(sheet).elements) {
+            if (check.kind != ElementKind::Check) continue;
+            for (const auto& text : layout.sheet(sheet).elements) {
+                const bool rightOfIt = text.kind == ElementKind::Text && text.x > check.x + check.width &&
+                                       text.x < check.x + check.width + 2 && text.y < check.y + check.height &&
+                                       text.y + text.height > check.y;
+                if (!rightOfIt) continue;
+                ++captions;
+                const double middle = text.vcenter ? text.y + text.height / 2 : text.y + 1.25;
+                EXPECT_NEAR(middle, check.y + check.height / 2, 0.3) << check.name << " " << text.text;
+            }
+        }
+    }
+    EXPECT_GT(captions, 30);
+    int signatureLines = 0;
+    for (const auto& e : layout.sheet(3).elements) signatureLines += e.kind == ElementKind::Line && e.y > 255 && e.height == 0;
+    EXPECT_EQ(signatureLines, 2);
 }
 
 TEST(ProtocolLayout, OveAndBackRestoresEveryText) {
@@ -512,10 +587,64 @@ TEST(ProtocolData, NumbersAndLabels) {
     EXPECT_EQ(textNumber(4, 5), 0);
     EXPECT_EQ(columnLabelText("Küche"), " Küche              ");
     EXPECT_EQ(columnLabelText("Schlafzimmer und Ankleide"), " Schlafzimmer und An");
+    // The board's own row stays unnumbered, its circuits count from 1; a typed number wins.
     TFuseRCD_PrVal_DE row;
-    EXPECT_EQ(circuitNumberText(row, 4), "5");
+    EXPECT_EQ(circuitNumberText(row, 0), "");
+    EXPECT_EQ(circuitNumberText(row, 1), "1");
+    EXPECT_EQ(circuitNumberText(row, 4), "4");
     circuitColumn(row, 0) = "3.2";
     EXPECT_EQ(circuitNumberText(row, 4), "3.2");
+}
+
+// Every value of a sheet-2 column is printed as a number of the column's unit.
+TEST(ProtocolValues, PrintedInTheColumnsUnit) {
+    struct Case {
+        const char* stored;
+        int column;
+        char separator;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"23.1m", 15, ',', "23,1"},                 // IΔ mA
+        {"25.4m", 16, ',', "25,4"},                 // t IΔn ms
+        {"0.3", 17, '.', "300"},                    // seconds in a milliseconds column
+        {"30 mA", 14, ',', "30"},                   // IΔn with its unit
+        {"0.03 A", 14, ',', "30"},
+        {"1.2k", 7, ',', "1200"},                   // 1.2 GΩ under MΩ
+        {">999", 7, ',', ">999"},                   // the range mark stays
+        {"<0.30", 5, ',', "<0,30"},
+        {"0.56 / 410 / ", 12, ',', "0,56 / 410"},   // no separator behind an empty part
+        {" / 410", 11, '.', "\u2013 / 410"},       // an empty first part keeps its place
+        {"0.52 / 0.28k / 1.2", 12, ',', "0,52 / 280 / 1,2"},
+        {"400m", 10, ',', "0,400"},                 // trip time in seconds
+        {"1.0%", 12, '.', "1.0"},
+        {"B", 8, ',', "B"},                         // no value column
+        {"Küche 1.5", 1, ',', "Küche 1.5"},
+        {"#S272#S272#S272", 9, ',', ""},
+        {"n.a.", 15, ',', "n.a."},                  // no number: as stored
+    };
+    for (const Case& c : cases) EXPECT_EQ(printedCircuitColumn(c.stored, c.column, c.separator), c.printed) << c.stored;
+    // Typed in the column's unit, stored so that it prints as typed.
+    EXPECT_EQ(storedCircuitColumn("23,1", 15), "23,1m");
+    EXPECT_EQ(printedCircuitColumn(storedCircuitColumn("23,1", 15), 15, ','), "23,1");
+    EXPECT_EQ(storedCircuitColumn("30 mA", 14), "30 mA");
+    EXPECT_EQ(storedCircuitColumn("0,5 / 410", 11), "0,5 / 410");
+    EXPECT_EQ(storedCircuitColumn("NYM-J", 2), "NYM-J");
+}
+
+// Typing into a cell: what it showed stays stored as measured; a typed value in the column's
+// unit is stored so that it prints as typed; the failed mark is no part of a value.
+TEST(ProtocolValues, TypedCells) {
+    TFuseRCD_PrVal_DE row;
+    circuitColumn(row, 15) = "23.1m";
+    storeTypedCircuitCell(row, 1, 15, "23.1 !");
+    EXPECT_EQ(circuitColumn(row, 15), "23.1m");
+    storeTypedCircuitCell(row, 1, 15, "25");
+    EXPECT_EQ(circuitColumn(row, 15), "25m");
+    storeTypedCircuitCell(row, 3, 0, "3");
+    EXPECT_EQ(circuitColumn(row, 0), "");
+    storeTypedCircuitCell(row, 3, 0, "2.1");
+    EXPECT_EQ(circuitColumn(row, 0), "2.1");
 }
 
 }  // namespace

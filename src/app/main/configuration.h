@@ -31,7 +31,7 @@ inline constexpr FeatureSwitch kConfiguration[] = {
     {Feature::Import, false},
     {Feature::RedefineAll, false},
     {Feature::AddAllMainProtCond, false},
-    {Feature::Options, false},
+    {Feature::Options, true},
     {Feature::ToolbarMenu, false},
     {Feature::AlternativeItemSet, false},
     {Feature::ReportLogo, false},

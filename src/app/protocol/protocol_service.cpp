@@ -36,6 +36,7 @@ bool ProtocolService::ensureLayout() {
     window_ = new TfrmProtocols_DE(layout_, settings_, parent_);
     window_->setWindowIcon(commandIcon(QStringLiteral("kor-software")));
     connect(options_, &TfrmOptions::certificateChosen, window_, &TfrmProtocols_DE::setCertificate);
+    window_->setOptionsCommand([this] { options_->exec(); });
     return true;
 }
 

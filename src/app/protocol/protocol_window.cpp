@@ -28,6 +28,7 @@
 #include "reports/protocol_edit.h"
 #include "reports/protocol_fill.h"
 #include "reports/protocol_print.h"
+#include "reports/protocol_values.h"
 #include "text/catalogue.h"
 
 namespace kor::app {
@@ -56,6 +57,8 @@ TfrmProtocols_DE::TfrmProtocols_DE(const reports::ProtocolLayout& layout, core::
     cert_ = certFromSettings(settings_);
     const std::string logoFile = settings_.text(reports::kSettingLogo);
     if (!logoFile.empty()) logo_.load(QString::fromStdString(logoFile));  // a missing file is ignored
+    const std::string eCheckFile = settings_.text(reports::kSettingECheckImage);
+    if (!eCheckFile.empty()) eCheckImage_.load(QString::fromStdString(eCheckFile));
 
     print::ProtocolPaintOptions screen;
     screen.fixedPartsOnly = true;
@@ -146,10 +149,19 @@ void TfrmProtocols_DE::buildMenus() {
     logo->addAction(insert);
     logo->addAction(make("pmPictClear", "pmPictClear_15", [this] { clearLogo(); }));
     logo->addSeparator();
-    QAction* echeck = make("pmECheck", "pmECheck_15", [this](bool on) { setECheck(on); });
+    // The emblem is the member company's own licensed picture: turning it on without one asks
+    // for it, and stays off when none is chosen.
+    QAction* echeck = make("pmECheck", "pmECheck_15", [this](bool on) { setECheck(on && (!eCheckImage_.isNull() || chooseECheckImage())); });
     echeck->setCheckable(true);
     echeck->setChecked(eCheck_);
     logo->addAction(echeck);
+    logo->addAction(make("pmECheckPicture", "pmECheckPicture_15", [this] {
+        if (chooseECheckImage()) setECheck(true);
+    }));
+    QAction* options = make("pmOptions", "mmConfigOptions_15", [this] {
+        if (optionsCommand_) optionsCommand_();
+    });
+    page->insertAction(setup, options);
 
     toolBar_->addActions({first, prev, next, last});
     toolBar_->addSeparator();
@@ -267,17 +279,30 @@ void TfrmProtocols_DE::loadSheet(ProtocolSheet* s, const reports::TPageData_DE& 
     if (QLineEdit* number = s->pageNumberBox()) number->setText(pageText());
     if (QTableWidget* grid = s->grid()) {
         const int editable = n == 2 ? editableGridRows(s) : grid->rowCount();
+        const char separator = reports::languageDecimalSeparator();
+        const std::vector<uint32_t> marks = n == 2 ? print::ProtocolPainter::failedMarks(page) : std::vector<uint32_t>();
         for (int r = 0; r < grid->rowCount(); ++r) {
             for (int c = 0; c < grid->columnCount(); ++c) {
                 QString text;
+                bool failed = false;
                 if (n == 2 && r < editable) {
                     const size_t index = static_cast<size_t>(page.continuation * reports::kCircuitRowsPerSheet + r);
-                    const auto& row = values.Page2Rows[index];
-                    text = QString::fromStdString(c == 0 ? reports::circuitNumberText(row, index) : reports::circuitColumn(row, c));
+                    std::string shown = reports::shownCircuitCell(values.Page2Rows[index], index, c, separator);
+                    failed = static_cast<size_t>(r) < marks.size() && (marks[static_cast<size_t>(r)] & (1u << c));
+                    if (failed) shown = reports::withFailedMark(shown);
+                    text = QString::fromStdString(shown);
                 } else if (n == 3) {
                     text = QString::fromStdString(reports::matrixCell(values, c, r));
                 }
                 auto* cell = new QTableWidgetItem(text);
+                if (failed) {
+                    // Marked as on paper, and in the colour of a failed result on screen.
+                    QFont bold = grid->font();
+                    bold.setBold(true);
+                    cell->setFont(bold);
+                    cell->setForeground(QColor(Qt::red));
+                    cell->setToolTip(catalogueText("ProtocolFailedNote_70"));
+                }
                 if (r >= editable) cell->setFlags(Qt::NoItemFlags);  // beyond the board's last circuit
                 if (n == 3) cell->setTextAlignment(Qt::AlignCenter);
                 grid->setItem(r, c, cell);
@@ -304,10 +329,7 @@ void TfrmProtocols_DE::storeCell(ProtocolSheet* s, int row, int column, const QS
         const reports::TPageData_DE* page = list_->current();
         const size_t index = static_cast<size_t>(page->continuation * reports::kCircuitRowsPerSheet + row);
         if (index >= values.Page2Rows.size()) return;
-        std::string value = text.toStdString();
-        // Column 0 shows the row position when no number is typed: that is no value of its own.
-        if (column == 0 && value == std::to_string(index + 1)) value.clear();
-        reports::circuitColumn(values.Page2Rows[index], column) = value;
+        reports::storeTypedCircuitCell(values.Page2Rows[index], index, column, text.toStdString());
     } else if (row < reports::kMatrixRows && column < reports::kMatrixColumns) {
         reports::matrixCell(values, column, row) = text.toStdString();
     }
@@ -419,6 +441,7 @@ void TfrmProtocols_DE::applyPaintOptions() {
     screen.cert = cert_;
     screen.eCheck = eCheck_;
     screen.logo = logo_;
+    screen.eCheckImage = eCheckImage_;
     screenPainter_->setOptions(screen);
     print::ProtocolPaintOptions paper = screen;
     paper.fixedPartsOnly = false;
@@ -428,25 +451,30 @@ void TfrmProtocols_DE::applyPaintOptions() {
 }
 
 bool TfrmProtocols_DE::printPages(QPrinter& printer, int firstPage, int lastPage) {
-    if (!list_) return false;
+    if (!list_ || !project_) return false;
+    const std::vector<reports::PrintedPage> pages = reports::planPrintedPages(*list_, firstPage, lastPage);
+    if (pages.empty()) return true;
     setEnabled(false);
-    bool ok = true;
-    for (const reports::PrintJob& job : reports::planPrintJobs(*list_, firstPage, lastPage)) {
-        const auto& page = list_->pages[static_cast<size_t>(job.page - 1)];
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        printer.setFullPage(true);
-        QPainter painter;
-        if (!painter.begin(&printer)) {
-            ok = false;
-            break;
+    // One job for the whole range, named after the project and the object, each page in its
+    // own orientation: nothing of another job can land between the sheets.
+    const core::StructNode* object = reports::protocolObject(project_->tree, list_->pages.front().item);
+    const print::PdfInfo info = object ? print::protocolPdfInfo(*project_, *object) : print::PdfInfo{};
+    printer.setDocName(info.title);
+    printer.setCreator(QStringLiteral("KOR - Software"));
+    printer.setFullPage(true);
+    print::setupProtocolPage(printer, list_->pages[static_cast<size_t>(pages.front().page - 1)]);
+    QPainter painter;
+    bool ok = painter.begin(&printer);
+    for (size_t i = 0; ok && i < pages.size(); ++i) {
+        if (i > 0) {
+            print::setupProtocolPage(printer, list_->pages[static_cast<size_t>(pages[i].page - 1)]);
+            ok = printer.newPage();
         }
-        printPainter_->paintPage(painter, *list_, job.page, printer.resolution() / 25.4);
-        (void)page;
-        if (!painter.end()) {
-            ok = false;
-            break;
-        }
+        if (ok) printPainter_->paintPage(painter, *list_, pages[i].page, printer.resolution() / 25.4);
+    }
+    ok = painter.end() && ok;
+    if (ok && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        ok = print::setPdfFileInfo(printer.outputFileName(), info);
     }
     setEnabled(true);
     if (!ok) prompter().info(kPrinterError);
@@ -520,6 +548,17 @@ void TfrmProtocols_DE::setECheck(bool on) {
     if (QAction* a = action(QStringLiteral("pmECheck")); a && a->isChecked() != on) a->setChecked(on);
     applyPaintOptions();
     shownSheet()->update();
+}
+
+bool TfrmProtocols_DE::chooseECheckImage() {
+    const QString file = fileChooser().openFile(this, catalogueText("pmECheckPicture_15").remove(QLatin1Char('&')), QString(),
+                                                catalogueText("LogoFilter_30"));
+    QImage image;
+    if (file.isEmpty() || !image.load(file)) return false;
+    eCheckImage_ = image;
+    settings_.setValue(reports::kSettingECheckImage, file.toStdString());
+    applyPaintOptions();
+    return true;
 }
 
 void TfrmProtocols_DE::setCertificate(reports::CertType cert) {

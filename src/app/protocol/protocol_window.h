@@ -57,7 +57,12 @@ public:
     void pageSetup();
     void insertLogo();
     void clearLogo();
+    // The E-CHECK emblem on every sheet: the chosen picture; nothing while none is chosen.
     void setECheck(bool on);
+    // Asks for the E-CHECK picture; false when none was chosen.
+    bool chooseECheckImage();
+    // The Options command of the window's Page menu (the main window's Options dialog).
+    void setOptionsCommand(std::function<void()> command) { optionsCommand_ = std::move(command); }
     void setCertificate(reports::CertType cert);
     void setLoadTexts(bool on);
 
@@ -110,7 +115,9 @@ private:
     reports::ProtocolMargins margins_;
     reports::CertType cert_ = reports::CertType::ZVEH;
     bool eCheck_ = false;
+    QImage eCheckImage_;
     QImage logo_;
+    std::function<void()> optionsCommand_;
 };
 
 // The Options dialog: certificate type and "Load last used contents".

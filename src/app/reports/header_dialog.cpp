@@ -78,6 +78,10 @@ void TfrmHeader::build() {
         grid->addWidget(edit, 1 + index % 3, index / 3);
         edit->setVisible(spec.shown);
         connect(edit, &QLineEdit::textEdited, this, &TfrmHeader::onHeaderEdited);
+        connect(edit, &QLineEdit::textEdited, edit, [edit, limit = spec.maxLength](const QString& t) {
+            // Once a longer text is edited down to the limit it is a typed text like any other.
+            if (t.size() <= limit) edit->setMaxLength(limit);
+        });
         fields_[static_cast<size_t>(index)] = edit;
     }
     layout->addWidget(header);
@@ -186,12 +190,19 @@ void TfrmHeader::prepare(TfrmChildForm* form) {
     comments_->setTextCursor(cursor);
 }
 
+void TfrmHeader::showFieldText(const rep::HeaderFieldSpec& spec, const QString& text) {
+    // The limit is for typing: a longer text that is already there stays whole.
+    QLineEdit* edit = field(spec.field);
+    edit->setMaxLength(std::max(spec.maxLength, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
 void TfrmHeader::copyFromProject(TfrmChildForm* form) {
     reverting_ = true;
     if (form) {
         const kor::core::Project& p = form->project();
         for (const rep::HeaderFieldSpec& spec : rep::kHeaderFields)
-            field(spec.field)->setText(toQt(rep::HeaderText(p.header, spec.field)));
+            showFieldText(spec, toQt(rep::HeaderText(p.header, spec.field)));
         footer_->setText(toQt(p.header.Footer));
         QStringList lines;
         for (const std::string& line : p.comments) lines << toQt(line);
@@ -199,7 +210,7 @@ void TfrmHeader::copyFromProject(TfrmChildForm* form) {
     } else {
         // Missing values leave the fields as they are.
         for (const rep::HeaderFieldSpec& spec : rep::kHeaderFields) {
-            if (auto v = settings_.value(spec.settingsValue)) field(spec.field)->setText(toQt(*v));
+            if (auto v = settings_.value(spec.settingsValue)) showFieldText(spec, toQt(*v));
         }
         if (auto v = settings_.value(rep::kFooterValue)) footer_->setText(toQt(*v));
     }
@@ -252,7 +263,7 @@ void TfrmHeader::onCancel() {
 void TfrmHeader::loadDefaults() {
     loadingDefaults_ = true;
     for (const rep::HeaderFieldSpec& spec : rep::kHeaderFields) {
-        if (auto v = settings_.value(spec.defaultValue)) field(spec.field)->setText(toQt(*v));
+        if (auto v = settings_.value(spec.defaultValue)) showFieldText(spec, toQt(*v));
     }
     if (auto v = settings_.value(rep::kFooterDefaultValue)) footer_->setText(toQt(*v));
     comments_->clear();

@@ -73,6 +73,8 @@ signals:
     void logoChanged(const QString& file);
 
 private:
+    // Shows a stored text in a header field, however long it is.
+    void showFieldText(const kor::reports::HeaderFieldSpec& spec, const QString& text);
     void build();
     void onOk();
     void onCancel();

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <memory>
 
 #include "app/common/busy_cursor.h"
@@ -27,7 +26,7 @@ QString proposedPdf(const TfrmChildForm& form, const QString& suffix) {
 
 void previewLightReport(QWidget* parent, TfrmChildForm& form, TfrmHeader& header, const QString& logoFile) {
     const auto detail = static_cast<kor::results::Detail>(form.view());
-    const std::string date = QLocale::system().toString(header.reportDate(), QLocale::ShortFormat).toStdString();
+    const std::string date = kor::print::formatReportDate(header.reportDate());
     kor::reports::LightReportContent content = kor::reports::CollectLightReport(form.project(), detail, date);
     // The messages come before the preview; the report is produced anyway.
     const kor::reports::HeaderCheck check = header.checkWidths(content.header.Footer, content.comments);

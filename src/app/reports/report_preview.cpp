@@ -43,6 +43,8 @@ void saveAsPdf(QWidget* parent, kor::print::PrintDocument& document, const QStri
 
 void showPreview(QWidget* parent, kor::print::PrintDocument& document, const QString& proposedPdf) {
     QPrinter printer(QPrinter::HighResolution);
+    // The print job carries the document's name.
+    printer.setDocName(document.pdfInfo().title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowIcon(commandIcon(QStringLiteral("kor-software")));
     dialog.setObjectName(QStringLiteral("frmReportPreview"));
