@@ -281,6 +281,12 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
         return false;
     }
     lastReadError_.clear();
+    readWithWarnings_ = !result.warnings.empty();
+    if (readWithWarnings_) {
+        std::string message = kor::text::Text("msgFileReadWarnings_35");
+        for (const auto& warning : result.warnings) message += "\n\n" + warning.message();
+        prompter_.info(message);
+    }
     project_.filePath = path.toStdString();
     project_.hasFile = true;
     setWindowTitle(QFileInfo(path).fileName());
@@ -294,12 +300,21 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
 
 bool TfrmChildForm::saveFile(const QString& path) {
     const std::filesystem::path target = path.toStdString();
+    saveDeclined_ = false;
+    std::error_code same;
+    if (readWithWarnings_ && std::filesystem::equivalent(target, project_.filePath, same) &&
+        prompter_.question(kor::text::Text("msgSaveOverWarned_35"), kor::text::Text("mbcWarning_20"), Buttons::YesNo) !=
+            Answer::Yes) {
+        saveDeclined_ = true;
+        return false;
+    }
     std::string error;
     if (!kor::core::writeProject(project_, target, writeOptions_, &error)) {
         lastWriteError_ = QString::fromStdString(error);
         return false;
     }
     lastWriteError_.clear();
+    readWithWarnings_ = false;
     project_.filePath = target;
     project_.hasFile = true;
     setWindowTitle(QFileInfo(path).fileName());
