@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/project_reader.h"
 #include "core/project_writer.h"
@@ -15,17 +16,30 @@ std::string canonical(std::string_view bytes, bool& ok) {
     ok = kor::core::readProjectBytes(bytes, project).ok;
     return ok ? kor::core::projectFileBytes(project) : std::string();
 }
+
+size_t beyondAscii(std::string_view bytes) {
+    size_t n = 0;
+    for (const char c : bytes) n += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+    return n;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = false;
-    const std::string first = canonical(std::string_view(reinterpret_cast<const char*>(data), size), ok);
+    std::string saved = canonical(std::string_view(reinterpret_cast<const char*>(data), size), ok);
     if (!ok) return 0;
-    // A saved file is always readable. One more round may still drop what the first save left
-    // without data (an empty measurement); from then on the file is a fixed point.
-    const std::string second = canonical(first, ok);
-    if (!ok) __builtin_trap();
-    const std::string third = canonical(second, ok);
-    if (!ok || third != second) __builtin_trap();
-    return 0;
+    // A saved file is always readable. A later round may still drop what the first save left
+    // without data (an empty measurement: the file gets shorter), or read a save as UTF-8 when
+    // its Windows-1252 bytes happen to form UTF-8 (text that was UTF-8 twice over loses one
+    // layer each time: fewer bytes above ASCII, as every character takes at most one). So the
+    // rounds come to a fixed point; a round that gains on both counts is a fault.
+    for (;;) {
+        std::string next = canonical(saved, ok);
+        if (!ok) __builtin_trap();
+        if (next == saved) return 0;
+        const size_t above = beyondAscii(next);
+        const size_t before = beyondAscii(saved);
+        if (above > before || (above == before && next.size() >= saved.size())) __builtin_trap();
+        saved = std::move(next);
+    }
 }

@@ -60,12 +60,18 @@ bool parseFileAndJsonFlag(const std::vector<std::string>& args, std::string& fil
     return !file.empty();
 }
 
-bool loadProject(const fs::path& file, core::Project& project, core::ReadResult& result) {
-    result = core::readProject(file, project);
+bool reportRead(const core::ReadResult& result) {
     if (!result.ok) {
         std::cerr << oneLine(result.error.message()) << "\n";
         return false;
     }
+    for (const auto& warning : result.warnings) std::cerr << oneLine(warning.message()) << "\n";
+    return true;
+}
+
+bool loadProject(const fs::path& file, core::Project& project, core::ReadResult& result) {
+    result = core::readProject(file, project);
+    if (!reportRead(result)) return false;
     project.filePath = file;
     project.hasFile = true;
     return true;

@@ -38,7 +38,12 @@ int usageError(std::string_view usageKey);
 // missing file, a second file or any other option.
 bool parseFileAndJsonFlag(const std::vector<std::string>& args, std::string& file, bool& json);
 
-// Reads a project file; on failure prints the reason as one line to stderr.
+// Prints why a project file could not be read, or each warning of a file that was read, one
+// line each to stderr; true when it was read.
+bool reportRead(const core::ReadResult& result);
+
+// Reads a project file; on failure prints the reason as one line to stderr, and the warnings of
+// a file read with warnings (which leaves the exit code alone).
 bool loadProject(const std::filesystem::path& file, core::Project& project, core::ReadResult& result);
 
 // The name of a kind for output: its default name from the catalogue, or its code.

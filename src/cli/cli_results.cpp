@@ -23,15 +23,7 @@ bool loadProjectWithResults(const std::filesystem::path& file, core::Project& pr
             item.ResText.shrink_to_fit();
         };
     }
-    const core::ReadResult result = core::readProject(file, project, options);
-    if (!result.ok) {
-        std::string message = result.error.message();
-        for (char& c : message) {
-            if (c == '\n' || c == '\r') c = ' ';
-        }
-        std::cerr << message << "\n";
-        return false;
-    }
+    if (!reportRead(core::readProject(file, project, options))) return false;
     project.filePath = file;
     project.hasFile = true;
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/project_writer.h"
+#include "core/settings_lines.h"
 
 namespace kor::cli {
 
@@ -57,6 +58,12 @@ Json itemJson(const core::ItemLinks& links) {
                  {"resText", list<std::string>(d.ResText)},
                  {"fpString", list<std::string>(d.FP_String)}};
     if (d.DE) item["de"] = deJson(*d.DE);
+    if (d.Settings) {
+        Json settings = Json::object();
+        for (const auto& f : core::settingFields()) settings[std::string(f.name)] = (*d.Settings).*f.field;
+        item["settings"] = settings;
+    }
+    if (const auto measures = core::tickedMeasures(d); !measures.empty()) item["measures"] = measures;
     return item;
 }
 

@@ -548,6 +548,49 @@ private slots:
         }
     }
 
+    // A file read with a warning (here: cut off inside an item block) is shown with the warning,
+    // and saving over it asks first; No leaves the file as it was. Once saved it is whole.
+    void fileReadWithWarningsAsksBeforeSavingOverIt() {
+        WindowFixture f;
+        QFile source(QStringLiteral(KOR_TEST_DATA_DIR "/projects/roundtrip.QTL"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray cut = source.read(3000);
+        const QString file = f.dir.filePath(QStringLiteral("Anlage.QTL"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(cut);
+        }
+        auto w = f.makeWindow();
+        QVERIFY(w->openFile(file));
+        QCOMPARE(f.prompter.messages.size(), size_t{1});
+        const std::string shown = f.prompter.messages[0].text;
+        QVERIFY(shown.starts_with(text("msgFileReadWarnings_35")));
+        QVERIFY(shown.find(file.toStdString()) != std::string::npos);
+
+        f.prompter.answer(Answer::No);
+        QVERIFY(!w->saveFile(file));
+        QVERIFY(w->saveDeclined());
+        QCOMPARE(f.prompter.messages.back().text, text("msgSaveOverWarned_35"));
+        QVERIFY(f.prompter.messages.back().buttons == kor::core::Buttons::YesNo);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), cut);
+        kept.close();
+
+        // Yes saves; from then on the file is whole and saves ask nothing.
+        const size_t asked = f.prompter.messages.size();
+        const QString other = f.dir.filePath(QStringLiteral("Kopie.QTL"));
+        f.prompter.answer(Answer::Yes);
+        QVERIFY(w->saveFile(file));
+        QVERIFY(!w->saveDeclined());
+        QCOMPARE(f.prompter.messages.size(), asked + 1);
+        QVERIFY(w->saveFile(other));
+        QVERIFY(w->saveFile(other));
+        QCOMPARE(f.prompter.messages.size(), asked + 1);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
 };
 
 QTEST_MAIN(ProjectWindowTest)

@@ -171,6 +171,30 @@ TEST_F(KorCliFiles, UnpackRefusesEscapesAndAsksBeforeReplacing) {
     EXPECT_FALSE(fs::exists(dir_ / "e"));
 }
 
+// A copy cut off by `head -c` is read and shown with a warning on stderr (exit 0); resave
+// writes no file read with warnings unless told --force.
+TEST_F(KorCliFiles, FilesReadWithWarningsAreShownButNotResavedUnlessForced) {
+    const fs::path cut = dir_ / "cut.QTL";
+    ASSERT_EQ(std::system(("head -c 3000 " + project("roundtrip.QTL") + " > " + quoted(cut.string())).c_str()), 0);
+    const CliRun info = korCli("info " + quoted(cut.string()));
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_FALSE(info.out.empty());
+    EXPECT_EQ(std::count(info.err.begin(), info.err.end(), '\n'), 1) << info.err;
+    EXPECT_NE(info.err.find(cut.string() + " "), std::string::npos) << info.err;
+    EXPECT_NE(info.err.find(" 88 "), std::string::npos) << info.err;
+
+    const fs::path out = dir_ / "out.QTL";
+    const std::string resave = "resave " + project("writer_utf8.QTL") + " " + quoted(out.string());
+    const CliRun refused = korCli(resave);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("EditBox_DE_P1"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.lastErrorLine().find("--force"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out));
+    const CliRun forced = korCli("resave --force " + project("writer_utf8.QTL") + " " + quoted(out.string()));
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(KorCliFiles, PvModuleCatalogue) {
     const fs::path workbook = kData / "pv" / "privat_db.xls";
     const CliRun run = korCli("pv-modules catalogue --json " + quoted(workbook.string()));

@@ -1002,7 +1002,7 @@ bool TfrmMainForm::saveProjectAs(TfrmChildForm* form) {
 
 bool TfrmMainForm::writeProjectFile(TfrmChildForm* form, const QString& path) {
     if (!form->saveFile(path)) {
-        informKey("msgWriteError_35");
+        if (!form->saveDeclined()) informKey("msgWriteError_35");
         return false;
     }
     removeConvertedFile(form);

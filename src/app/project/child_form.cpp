@@ -332,6 +332,12 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
         return false;
     }
     lastReadError_.clear();
+    readWithWarnings_ = !result.warnings.empty();
+    if (readWithWarnings_) {
+        std::string message = kor::text::Text("msgFileReadWarnings_35");
+        for (const auto& warning : result.warnings) message += "\n\n" + warning.message();
+        prompter_.info(message);
+    }
     project_.filePath = path.toStdString();
     project_.hasFile = true;
     setWindowTitle(QFileInfo(path).fileName());
@@ -345,6 +351,14 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
 
 bool TfrmChildForm::saveFile(const QString& path) {
     const std::filesystem::path target = path.toStdString();
+    saveDeclined_ = false;
+    std::error_code same;
+    if (readWithWarnings_ && std::filesystem::equivalent(target, project_.filePath, same) &&
+        prompter_.question(kor::text::Text("msgSaveOverWarned_35"), kor::text::Text("mbcWarning_20"), Buttons::YesNo) !=
+            Answer::Yes) {
+        saveDeclined_ = true;
+        return false;
+    }
     std::string error;
     // Attachments of items removed since the last save leave before the save renumbers the
     // items: a file left behind with a former ID would be taken for another item's.
@@ -358,6 +372,7 @@ bool TfrmChildForm::saveFile(const QString& path) {
     if (ownFile) finishRemovedAttachments(true);
     removedIds_.clear();
     lastWriteError_.clear();
+    readWithWarnings_ = false;
     project_.filePath = target;
     project_.hasFile = true;
     setWindowTitle(QFileInfo(path).fileName());

@@ -72,8 +72,10 @@ public:
     // Reads a project file into this (empty) window; false when reading failed (lastReadError()).
     // identity: the connected instrument of a download, whose file carries none.
     bool openFile(const QString& path, bool converted = false, const kor::core::TInstrumentData* identity = nullptr);
-    // Writes the project atomically; false when the file could not be written.
+    // Writes the project atomically; false when the file could not be written, or when the user
+    // declined to save over a file that was read with warnings (saveDeclined()).
     bool saveFile(const QString& path);
+    bool saveDeclined() const { return saveDeclined_; }
     QString lastReadError() const { return lastReadError_; }
     QString lastWriteError() const { return lastWriteError_; }
     // How the results library tells the writer an item's first function code.
@@ -243,6 +245,10 @@ private:
     bool saveAsCancelled_ = false;
     bool closeConfirmed_ = false;
     bool newFunctionFound_ = false;
+    // The file was read with warnings (cut off, mangled protocol lines, characters a save cannot
+    // write): saving over it asks first, until a save has replaced it.
+    bool readWithWarnings_ = false;
+    bool saveDeclined_ = false;
     bool halvesSet_ = false;
     int wrapWidth_ = kor::results::PresentationContext{}.wrapWidth;  // what the current lines were built for
     QString lastReadError_;
