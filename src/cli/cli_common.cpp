@@ -6,21 +6,19 @@
 #include <system_error>
 
 #include "core/item_kinds.h"
+#include "core/packed_project.h"
 #include "text/catalogue.h"
 
 namespace kor::cli {
 
 namespace fs = std::filesystem;
 
-namespace {
-// A message on one line: the catalogue's line breaks become blanks.
 std::string oneLine(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     return text;
 }
-}  // namespace
 
 std::string textWith(std::string_view key, std::string_view arg) { return textWith(key, {arg}); }
 
@@ -67,6 +65,9 @@ bool parseFileAndJsonFlag(const std::vector<std::string>& args, std::string& fil
 }
 
 bool loadProject(const fs::path& file, core::Project& project, core::ReadResult& result) {
+    // An unpack into the project's folder that was interrupted is completed or undone first, so
+    // that the project is read with the attachments that belong to it.
+    core::RecoverInterruptedUnpacks(file.has_parent_path() ? file.parent_path() : fs::path("."));
     result = core::readProject(file, project);
     if (!result.ok) {
         std::cerr << oneLine(result.error.message()) << "\n";
