@@ -928,6 +928,7 @@ TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
         informKey("msgFileNotExist_35");
         return nullptr;
     }
+    settleInterruptedUnpacks(path);
     TfrmChildForm* form = makeForm();
     bool ok = false;
     {
