@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/item_kinds.h"
+#include "core/packed_project.h"
 #include "text/catalogue.h"
 #include "text/text_with.h"
 
@@ -13,15 +14,12 @@ namespace kor::cli {
 
 namespace fs = std::filesystem;
 
-namespace {
-// A message on one line: the catalogue's line breaks become blanks.
 std::string oneLine(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     return text;
 }
-}  // namespace
 
 std::string textWith(std::string_view key, std::string_view arg) { return textWith(key, {arg}); }
 
@@ -70,6 +68,9 @@ bool reportRead(const core::ReadResult& result) {
 }
 
 bool loadProject(const fs::path& file, core::Project& project, core::ReadResult& result) {
+    // An unpack into the project's folder that was interrupted is completed or undone first, so
+    // that the project is read with the attachments that belong to it.
+    core::RecoverInterruptedUnpacks(file.has_parent_path() ? file.parent_path() : fs::path("."));
     result = core::readProject(file, project);
     if (!reportRead(result)) return false;
     project.filePath = file;

@@ -22,6 +22,9 @@ inline constexpr int kExitInstrument = 3;  // no instrument, the wrong one, or a
 inline constexpr int kExitIncomplete = 4;  // incomplete or partly corrupted: the project of what arrived is written
 inline constexpr int kExitNoData = 5;      // the instrument holds no measurements: nothing written
 
+// A message on one line: the catalogue's line breaks become blanks.
+std::string oneLine(std::string text);
+
 // The catalogue text of key with "%1" replaced by arg.
 std::string textWith(std::string_view key, std::string_view arg);
 // The catalogue text of key with "%1", "%2", ... replaced by the arguments in order.

@@ -1,9 +1,6 @@
 // kor-cli import FILE.QPU -o OUT.QTL: converts a capture file into a project file.
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "cli_common.h"
 #include "cli_results.h"
@@ -29,23 +26,21 @@ int runImport(const Args& args) {
     }
     if (capture.empty() || output.empty()) return usageError("cliImportUsage_90");
 
-    // The converted file is an intermediate here: it lives in a folder of its own and goes with it.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kor-cli-import-" + std::to_string(::getpid()));
-    const core::ImportResult import = core::WriteCaptureProject(capture, folder, 1, kor::text::Text("Result_10"));
-    core::Project project;
-    core::ReadResult read;
-    if (import.status == core::ImportStatus::Done) read = core::ReadImportedProject(import, capture, project);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-
+    // Converted and read in memory: no intermediate file anywhere that a link could redirect or
+    // a kill could leave behind.
+    const core::ImportResult import = core::ConvertCaptureFile(capture, kor::text::Text("Result_10"));
     switch (import.status) {
         case core::ImportStatus::CaptureMissing:
             std::cerr << kor::text::Text("msgFileNotExist_35") << " (" << capture << ")\n";
             return kExitFileError;
         case core::ImportStatus::WriteFailed: return writeFailed(import.detail);
+        case core::ImportStatus::NoCapture:
+            std::cerr << oneLine(core::NoCaptureMessage(capture)) << "\n";
+            return kExitFileError;
         case core::ImportStatus::Done: break;
     }
+    core::Project project;
+    const core::ReadResult read = core::ReadImportedProject(import, capture, project);
     if (!read.ok) {
         std::cerr << read.error.message() << "\n";
         return kExitFileError;

@@ -1,14 +1,38 @@
 // kor-cli unpack FILE.QTLX --to DIR [--overwrite]: unpacks a packed project into DIR.
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli_common.h"
-#include "cli_prompter.h"
 #include "commands.h"
 #include "core/packed_project.h"
 #include "text/catalogue.h"
 
 namespace kor::cli {
+
+namespace {
+
+// The question whether to replace existing files is answered by --overwrite; a refusal is
+// reported on one line with the files it concerns.
+class OverwriteSwitch final : public core::Prompter {
+public:
+    explicit OverwriteSwitch(bool overwrite) : overwrite_(overwrite) {}
+    void info(const std::string& text) override { std::cerr << text << "\n"; }
+    core::Answer question(const std::string&, const std::string&, core::Buttons) override {
+        return overwrite_ ? core::Answer::Yes : core::Answer::No;
+    }
+
+private:
+    bool overwrite_;
+};
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+}  // namespace
 
 int runUnpack(const Args& args) {
     if (wantsHelp(args)) return printHelp("cliUnpackUsage_90", "cliUnpackHelp_90");
@@ -28,27 +52,19 @@ int runUnpack(const Args& args) {
     }
     if (archive.empty() || folder.empty()) return usageError("cliUnpackUsage_90");
 
-    CliPrompter prompter(overwrite);
+    OverwriteSwitch prompter(overwrite);
     const core::UnpackResult result = core::UnpackProject(archive, folder, prompter);
     switch (result.status) {
         case core::UnpackStatus::Done:
             std::cout << result.projectFile.string() << "\n";
             return kExitOk;
         case core::UnpackStatus::Declined:
-            std::cerr << textWith("cliUnpackDeclined_90", core::ProjectFileOfArchive(archive).filename().string())
-                      << "\n";
+            std::cerr << textWith("cliUnpackDeclined_90", joined(result.replaced)) << "\n";
             return kExitFileError;
         case core::UnpackStatus::ArchiveMissing:
             std::cerr << kor::text::Text("msgFileNotExist_35") << " (" << archive << ")\n";
             return kExitFileError;
-        default: {
-            std::string message = result.message();
-            for (char& c : message) {
-                if (c == '\n') c = ' ';
-            }
-            std::cerr << message << "\n";
-            return kExitFileError;
-        }
+        default: std::cerr << oneLine(result.message()) << "\n"; return kExitFileError;
     }
 }
 

@@ -99,6 +99,7 @@ private slots:
 
     void openingACaptureImportsIt();
     void importUnpacksAndOpensAPackedProject();
+    void importAsksBeforeReplacingOtherFiles();
     void refusedArchiveOpensNothing();
     void graphWindowDrawsAndReadsOut();
     void graphWindowLabelsCorruptCurves();
@@ -185,6 +186,35 @@ void ImportPvTest::importUnpacksAndOpensAPackedProject() {
     QCOMPARE(w->openProjectCount(), 1);
     QCOMPARE(box_->prompter.messages().size(), size_t{1});
     QVERIFY(box_->prompter.messages()[0].text.starts_with("Board.QTL        "));
+}
+
+void ImportPvTest::importAsksBeforeReplacingOtherFiles() {
+    auto w = makeWindow();
+    const QString archive = box_->dir.filePath(QStringLiteral("Site.QTLX"));
+    kor::core::Project empty;
+    makeArchive(archive, {{"Site.QTL", kor::core::projectFileBytes(empty)}, {"victim.txt", "theirs"}});
+    const QString victim = box_->dir.filePath(QStringLiteral("victim.txt"));
+    writeFile(victim, "mine");
+
+    box_->prompter.answer(Answer::No);
+    box_->files.answer(archive);
+    w->action(QStringLiteral("mmFileImport"))->trigger();
+    QCOMPARE(w->openProjectCount(), 0);
+    QCOMPARE(box_->prompter.messages().size(), size_t{1});
+    QVERIFY(box_->prompter.messages()[0].isQuestion);
+    QVERIFY(box_->prompter.saw("\nvictim.txt"));
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("mine"));
+    QVERIFY(!QFile::exists(box_->dir.filePath(QStringLiteral("Site.QTL"))));
+
+    box_->prompter.answer(Answer::Yes);
+    box_->files.answer(archive);
+    w->action(QStringLiteral("mmFileImport"))->trigger();
+    QCOMPARE(w->openProjectCount(), 1);
+    kept.close();
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("theirs"));
 }
 
 void ImportPvTest::refusedArchiveOpensNothing() {

@@ -58,6 +58,10 @@ TfrmChildForm* convertCapture(TfrmMainForm& main, const QString& capture) {
 
 bool isPackedProject(const QString& path) { return path.endsWith(QLatin1String(".QTLX"), Qt::CaseInsensitive); }
 
+void settleInterruptedUnpacks(const QString& projectPath) {
+    kor::core::RecoverInterruptedUnpacks(QFileInfo(projectPath).absolutePath().toStdString());
+}
+
 TfrmChildForm* importFile(TfrmMainForm& main, const QString& path) {
     // A file that is not there: nothing happens.
     if (!QFileInfo(path).isFile()) return nullptr;

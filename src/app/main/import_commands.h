@@ -18,4 +18,8 @@ TfrmChildForm* importFile(TfrmMainForm& main, const QString& path);
 
 bool isPackedProject(const QString& path);
 
+// Before a project is opened: an unpack into its folder that was interrupted is completed or
+// undone, so that the project is read with the attachments that belong to it.
+void settleInterruptedUnpacks(const QString& projectPath);
+
 }  // namespace kor::app

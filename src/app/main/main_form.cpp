@@ -943,6 +943,7 @@ TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
         informKey("msgFileNotExist_35");
         return nullptr;
     }
+    settleInterruptedUnpacks(path);
     TfrmChildForm* form = makeForm();
     bool ok = false;
     {
