@@ -110,8 +110,8 @@ TEST(PrivateDb, MissingAndDamagedWorkbooks) {
     const CatalogueRead damaged = ReadPrivateDb(dir.write("Privat DB.xls", "not a workbook"));
     EXPECT_EQ(damaged.status, CatalogueStatus::Unreadable);
     EXPECT_TRUE(damaged.modules.empty());
-    // A directory entry whose name claims 65 534 bytes: FreeXL would read that far past its
-    // 64-byte name (the sanitizers stop it); the workbook is refused before FreeXL sees it.
+    // A directory entry whose name claims 65 534 bytes (a library that trusted it would read that
+    // far past its 64-byte name): the workbook is refused with that reason.
     const CatalogueRead crafted = ReadPrivateDb(fs::path(KOR_TEST_DATA_DIR) / "pv" / "damaged_directory.xls");
     EXPECT_EQ(crafted.status, CatalogueStatus::Unreadable);
     EXPECT_EQ(crafted.detail, "msgPvDbDamagedEntry_50");
