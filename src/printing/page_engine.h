@@ -53,7 +53,8 @@ void PaintBandedPages(QPainter& painter, QPrinter& printer, const std::vector<ko
                       int pageWidth, BandPainter& bands);
 
 // Writes the document as a PDF file: into a temporary file beside the target, renamed over
-// it when complete, so a failure never leaves a partial PDF. False with the reason in error.
+// it once the whole file is found written, so a failure (also a full disk) never leaves a
+// partial PDF. Only a regular file is replaced. False with the reason in error.
 bool WritePdf(const QString& path, PrintDocument& document, QString* error = nullptr);
 
 }  // namespace kor::print
