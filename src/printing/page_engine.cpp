@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <string_view>
+#include <string>
 
 #include "core/atomic_file.h"
+#include "printing/pdf_file_check.h"
 
 namespace kor::print {
 
@@ -44,26 +44,37 @@ bool WritePdf(const QString& path, PrintDocument& document, QString* error) {
     const QDir folder = target.absoluteDir();
     if (!folder.exists()) return fail(QStringLiteral("%1: folder does not exist").arg(folder.path()));
     if (target.isDir()) return fail(QStringLiteral("%1: is a folder").arg(path));
-    // The printer writes a scratch file; the target is then replaced in one step like every file the
-    // program saves (links followed, the file's usual permissions, nothing partial left behind).
-    QTemporaryFile scratch(QDir::temp().filePath(QStringLiteral("kor-pdf-XXXXXX.pdf")));
-    if (!scratch.open()) return fail(QStringLiteral("%1: %2").arg(scratch.fileName(), scratch.errorString()));
-    scratch.close();
+    // The printer writes straight into the temporary file beside the target, which is renamed
+    // over the target once checked, like every file the program saves (links followed, only a
+    // regular file replaced, the file's permissions kept). Nothing goes to the temporary folder,
+    // and a killed run leaves a temporary that the next save of the same file removes.
+    core::AtomicFile file(QFile::encodeName(path).toStdString());
+    if (!file.open()) return fail(QString::fromStdString(file.error()));
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(scratch.fileName());
+    printer.setOutputFileName(QFile::decodeName(file.temporary().c_str()));
     printer.setCreator(QStringLiteral("KOR - Software"));
     printer.setDocName(document.pdfInfo().title);
     if (!document.print(printer)) return fail(QStringLiteral("%1: cannot be written").arg(path));
-    if (!scratch.open() || scratch.size() == 0) return fail(QStringLiteral("%1: nothing was written").arg(path));
-
-    const QByteArray bytes = withPdfInfo(scratch.readAll(), document.pdfInfo());
-    core::AtomicFile file(QFile::encodeName(path).toStdString());
-    if (!file.open() || !file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ||
-        !file.commit()) {
-        return fail(QString::fromStdString(file.error()));
+    std::string reason;
+    if (!isCompletePdf(file.temporary(), &reason)) {
+        return fail(QStringLiteral("%1: %2").arg(path, QString::fromStdString(reason)));
     }
+    // The document information goes on as an incremental update after the bytes Qt wrote, which
+    // stay where they are.
+    QFile written(QFile::decodeName(file.temporary().c_str()));
+    if (!written.open(QIODevice::ReadWrite)) return fail(QStringLiteral("%1: %2").arg(path, written.errorString()));
+    const QByteArray bytes = written.readAll();
+    const QByteArray withInfo = withPdfInfo(bytes, document.pdfInfo());
+    if (withInfo.size() > bytes.size() && withInfo.startsWith(bytes)) {
+        const QByteArray update = withInfo.mid(bytes.size());
+        if (written.write(update) != update.size() || !written.flush()) {
+            return fail(QStringLiteral("%1: %2").arg(path, written.errorString()));
+        }
+    }
+    written.close();
+    if (!file.commit()) return fail(QString::fromStdString(file.error()));
     return true;
 }
 

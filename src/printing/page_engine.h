@@ -55,9 +55,9 @@ void forEachPage(QPrinter& printer, int pageCount, const std::function<void(int 
 void PaintBandedPages(QPainter& painter, QPrinter& printer, const std::vector<kor::reports::PageLayout>& pages,
                       int pageWidth, BandPainter& bands);
 
-// Writes the document as a PDF file with its document information: into a temporary file
-// beside the target, renamed over it when complete, so a failure never leaves a partial PDF.
-// False with the reason in error.
+// Writes the document as a PDF file with its document information: into a temporary file beside the target, renamed over
+// it once the whole file is found written, so a failure (also a full disk) never leaves a
+// partial PDF. Only a regular file is replaced. False with the reason in error.
 bool WritePdf(const QString& path, PrintDocument& document, QString* error = nullptr);
 
 }  // namespace kor::print
