@@ -98,7 +98,8 @@ TEST(KorCliProtocol, JsonOfAFreshProtocol) {
     EXPECT_EQ(board["printed"][1][0], "1");
     EXPECT_EQ(board["printed"][1][11], "0,81 / 280");
     EXPECT_EQ(board["printed"][2][16], "24,5");
-    EXPECT_EQ(board["printed"][0][12], "0,52 / 442 / 1,2");
+    EXPECT_EQ(board["circuits"][0][12], "0.52 / 442 / ");  // no voltage drop measured
+    EXPECT_EQ(board["printed"][0][12], "0,52 / 442");
     EXPECT_EQ(json["texts"]["1"]["11"], "QT 213");
     EXPECT_EQ(json["texts"]["1"]["12"], "21130042");
     EXPECT_EQ(json["texts"]["2"]["34"], "UV Keller");

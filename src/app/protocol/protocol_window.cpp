@@ -151,7 +151,8 @@ void TfrmProtocols_DE::buildMenus() {
     logo->addSeparator();
     // The emblem is the member company's own licensed picture: turning it on without one asks
     // for it, and stays off when none is chosen.
-    QAction* echeck = make("pmECheck", "pmECheck_15", [this](bool on) { setECheck(on && (!eCheckImage_.isNull() || chooseECheckImage())); });
+    QAction* echeck = make("pmECheck", "pmECheck_15",
+                           [this](bool on) { setECheck(on && (!eCheckImage_.isNull() || chooseECheckImage())); });
     echeck->setCheckable(true);
     echeck->setChecked(eCheck_);
     logo->addAction(echeck);
@@ -472,7 +473,7 @@ bool TfrmProtocols_DE::printPages(QPrinter& printer, int firstPage, int lastPage
         }
         if (ok) printPainter_->paintPage(painter, *list_, pages[i].page, printer.resolution() / 25.4);
     }
-    ok = painter.end() && ok;
+    if (painter.isActive()) ok = painter.end() && ok;
     if (ok && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         ok = print::setPdfFileInfo(printer.outputFileName(), info);
     }
