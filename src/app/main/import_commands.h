@@ -18,4 +18,8 @@ TfrmChildForm* importFile(TfrmMainForm& main, const QString& path);
 
 bool isPackedProject(const QString& path);
 
+// Unpacks a packed project into folder (beside the archive when empty) and opens it; the window,
+// or nullptr after telling the user why not (declined: nothing).
+TfrmChildForm* unpackAndOpen(TfrmMainForm& main, const QString& archive, const QString& folder);
+
 }  // namespace kor::app
