@@ -201,7 +201,7 @@ std::string LabelOf(const IdentifiedModel& mapping) {
 
 namespace {
 
-enum class Probe { Silent, DialectA, DialectE, Cancelled };
+enum class Probe { Silent, DialectA, DialectE, DialectC, Cancelled };
 
 // Sends the dialect A wake-up and reads reply lines for one command wait.
 Probe ProbeDialectA(Link& link) {
@@ -223,18 +223,44 @@ Probe ProbeDialectA(Link& link) {
     return Probe::Silent;
 }
 
-// Sends the dialect E wake-up and waits one command wait for its five-byte answer.
-Probe ProbeDialectE(Link& link) {
+// Sends the wake-up of a binary dialect and waits one command wait for `length` bytes that begin
+// with its answer.
+Probe ProbeBinary(Link& link, std::string_view wakeUp, std::size_t length, std::string_view answer, Probe dialect) {
     link.purge(true, true);
-    link.writeText("MRD");
+    link.writeText(wakeUp);
     const Duration waitStart = link.clock().now();
     while (link.clock().now() - waitStart <= kCommandWait) {
         if (link.progress().cancelled()) return Probe::Cancelled;
-        if (link.bytesWaiting() > 4) return link.readAll().starts_with("SER") ? Probe::DialectE : Probe::Silent;
+        if (link.bytesWaiting() >= length) return link.readAll().starts_with(answer) ? dialect : Probe::Silent;
         link.progress().pump();
         link.clock().sleepFor(kPollInterval);
     }
     return Probe::Silent;
+}
+
+// The dialect E wake-up and its five-byte answer.
+Probe ProbeDialectE(Link& link) { return ProbeBinary(link, "MRD", 5, "SER", Probe::DialectE); }
+// The dialect C wake-up and its one-byte answer.
+Probe ProbeDialectC(Link& link) { return ProbeBinary(link, "P", 1, "E", Probe::DialectC); }
+
+// The progress window of an identification, without gauge, with Cancel; then a moment for the
+// line to settle.
+void ShowIdentifying(Link& link) {
+    Progress& progress = link.progress();
+    progress.setBusy(true);
+    progress.setGaugeVisible(false);
+    progress.setCancelVisible(true);
+    progress.show("AutoIdentify_50");
+    progress.pump();
+    link.delay(300ms);
+}
+
+void EndIdentifying(Link& link) {
+    link.closePort();
+    Progress& progress = link.progress();
+    progress.hide();
+    progress.setGaugeVisible(true);
+    progress.setBusy(false);
 }
 
 void SelectIdentified(Link& link, ModelSelection& selection, std::string& key) {
@@ -250,12 +276,7 @@ bool AutoIdentify(Link& link, ModelSelection& selection, std::string& key) {
     key.clear();
     if (!ok(link.EnsurePortOpen())) return false;
     Progress& progress = link.progress();
-    progress.setBusy(true);
-    progress.setGaugeVisible(false);
-    progress.setCancelVisible(true);
-    progress.show("AutoIdentify_50");
-    progress.pump();
-    link.delay(300ms);
+    ShowIdentifying(link);
 
     const Duration start = link.clock().now();
     bool found = false;
@@ -278,19 +299,59 @@ bool AutoIdentify(Link& link, ModelSelection& selection, std::string& key) {
             case Probe::Cancelled:
                 cancelled = true;
                 break;
+            case Probe::DialectC:  // not probed here
             case Probe::Silent:
                 cancelled = progress.cancelled();
                 break;
         }
     }
-    link.closePort();
-    progress.hide();
-    progress.setGaugeVisible(true);
-    progress.setBusy(false);
+    EndIdentifying(link);
     if (!found) {
         if (!cancelled) link.prompter().info(text::Text("msgConnectError_35"));
         progress.clearCancel();
     }
+    return found;
+}
+
+AnsweringInstrument IdentifyAnsweringInstrument(Link& link) {
+    AnsweringInstrument found;
+    if (!link.openQuietly()) return found;
+    ShowIdentifying(link);
+
+    Probe probe = ProbeDialectA(link);
+    if (probe == Probe::Silent) probe = ProbeDialectE(link);
+    if (probe == Probe::Silent) probe = ProbeDialectC(link);
+    core::TInstrumentData& identity = link.instrument();
+    switch (probe) {
+        case Probe::DialectA:
+            found.answered = true;
+            if (IdentifyText(link)) found.modelName = identity.ModelName;
+            link.EndTransfer(Dialect::A);
+            break;
+        case Probe::DialectE:
+            found.answered = true;
+            if (IdentifyBinary(link)) found.modelName = identity.ModelName;
+            link.EndTransfer(Dialect::E);
+            break;
+        case Probe::DialectC: {
+            // Dialect C instruments do not name themselves; the QT 233 is the only one.
+            const ModelInfo* model = FindModel("QT233");
+            found.answered = true;
+            found.modelName = std::string(model->caption);
+            found.key = std::string(model->key);
+            link.writeByte(117);  // "u": leaves the transfer mode "P" started
+            link.EndTransfer(Dialect::C);
+            break;
+        }
+        case Probe::Silent:
+        case Probe::Cancelled:
+            break;
+    }
+    if (const IdentifiedModel* mapping = MapModelName(found.modelName, MappingUse::PortSearch); mapping && found.key.empty()) {
+        found.key = std::string(mapping->key);
+    }
+    EndIdentifying(link);
+    link.progress().clearCancel();
     return found;
 }
 

@@ -45,4 +45,16 @@ std::string LabelOf(const IdentifiedModel& mapping);
 // empty when it could not be identified or its name maps to no model here.
 bool AutoIdentify(Link& link, ModelSelection& selection, std::string& key);
 
+// What answered on the line when the configured model did not.
+struct AnsweringInstrument {
+    bool answered = false;  // an instrument of some dialect woke up
+    std::string modelName;  // the name it gave (empty when it gave none)
+    std::string key;        // the model it is served as; empty when this program has none for it
+};
+
+// Wakes the instrument on the configured port in dialect A, E and C in turn (one command wait each)
+// and identifies the first that answers, without telling the user anything and without changing
+// the model selection.
+AnsweringInstrument IdentifyAnsweringInstrument(Link& link);
+
 }  // namespace kor::instrument

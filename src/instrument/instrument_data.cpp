@@ -188,7 +188,7 @@ DataStatus ReceiveInstrumentData(Link& link, ModelSelection& selection) {
 }
 
 DataStatus SendInstrumentData(Link& link, ModelSelection& selection, const InstrumentDataWrite& write,
-                              std::uint16_t serialCheckConstant) {
+                              std::uint16_t serialCheckConstant, DateTimeFields* clockSent) {
     const std::string key = SelectedModelKey(link, selection);
     const ModelInfo* model = FindModel(key);
     if (model == nullptr) return DataStatus::NotConnected;
@@ -198,7 +198,11 @@ DataStatus SendInstrumentData(Link& link, ModelSelection& selection, const Instr
     }
     if (!ok(link.ConnectInstrument(Dialect::A))) return DataStatus::NotConnected;
     bool written = true;
-    if (write.clock) written = WriteDate(link, "MDT\r", *write.clock);
+    if (write.clock || write.clockNow) {
+        const DateTimeFields when = write.clockNow ? LocalNow() : *write.clock;
+        written = WriteDate(link, "MDT\r", when);
+        if (clockSent != nullptr) *clockSent = when;
+    }
     if (written && write.serialNumber) {
         std::string serial;
         core::appendFileText(serial, *write.serialNumber);

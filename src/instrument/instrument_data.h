@@ -75,15 +75,19 @@ DataStatus ReceiveInstrumentData(Link& link, ModelSelection& selection);
 // What a send writes; the clock is always set when the dialog sends, the rest as the modes say.
 struct InstrumentDataWrite {
     std::optional<DateTimeFields> clock;
+    // The clock is set to the local time of the moment it is written (clock is not used): the
+    // connection takes seconds, and the instrument should not start behind by them.
+    bool clockNow = false;
     std::optional<std::string> serialNumber;     // calibration mode
     std::optional<std::string> firmwareText;     // calibration mode (memo text)
     std::optional<std::string> userText;         // memo text
     std::optional<DateTimeFields> calibrationDate;  // inspection mode
 };
 // Writes in the order clock, serial number, firmware text, user text, calibration date and stops
-// at the first write that fails ("msgSendError_35").
+// at the first write that fails ("msgSendError_35"). clockSent, when given, receives the time that
+// was written.
 DataStatus SendInstrumentData(Link& link, ModelSelection& selection, const InstrumentDataWrite& write,
-                              std::uint16_t serialCheckConstant);
+                              std::uint16_t serialCheckConstant, DateTimeFields* clockSent = nullptr);
 
 // The status of a write: "SER" with a code other than empty or "0" is shown as "Error: #" code and
 // fails, so does no line in 1.5 units; any other line succeeds. Companion units answer 500 ms late.

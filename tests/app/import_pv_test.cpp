@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QLineSeries>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -22,6 +24,7 @@
 #include "app/common/data_paths.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
+#include "app/project/structure_view.h"
 #include "app/pv/pv_commands.h"
 #include "app/pv/pv_graph_window.h"
 #include "app/pv/pv_modules_dialog.h"
@@ -73,6 +76,21 @@ void makeArchive(const QString& file, const std::vector<std::pair<std::string, s
     QCOMPARE(zip_close(archive), 0);
 }
 
+// A packed project "<name>.QTLX" in folder holding one object and an attachment of it.
+QString makePackedProject(const QString& folder, const QString& name) {
+    kor::core::Project project;
+    kor::core::TStructItemData object;
+    object.ID = 1;
+    object.Type = kor::core::kind::Object;
+    object.Name = "Packed";
+    project.tree.top().addChild(object);
+    const QString archive = folder + QLatin1Char('/') + name + QStringLiteral(".QTLX");
+    const std::string projectFile = (name + QStringLiteral(".QTL")).toStdString();
+    makeArchive(archive, {{projectFile, kor::core::projectFileBytes(project)},
+                          {"." + projectFile + "_data/Packed_1_note.txt", "note"}});
+    return archive;
+}
+
 kor::core::StructNode* findKind(kor::app::TfrmChildForm& form, int32_t kind) {
     kor::core::StructNode* found = nullptr;
     form.project().tree.top().forEach([&](kor::core::StructNode& n) {
@@ -101,9 +119,12 @@ private slots:
     void importUnpacksAndOpensAPackedProject();
     void importAsksBeforeReplacingOtherFiles();
     void refusedArchiveOpensNothing();
+    void openUnpacksAPackedProjectWhereTheUserSays();
+    void attachmentMarksShowAtFullSize();
     void graphWindowDrawsAndReadsOut();
     void graphWindowLabelsCorruptCurves();
     void pvCommandsFollowTheSelectedItem();
+    void pvMenuAppearsWithPvWork();
     void pvAnalyseWritesTheTableAndOpensTheWorkbook();
     void moduleDialogListsAndEdits();
 
@@ -160,15 +181,7 @@ void ImportPvTest::openingACaptureImportsIt() {
 
 void ImportPvTest::importUnpacksAndOpensAPackedProject() {
     auto w = makeWindow();
-    kor::core::Project project;
-    kor::core::TStructItemData object;
-    object.ID = 1;
-    object.Type = kor::core::kind::Object;
-    object.Name = "Packed";
-    project.tree.top().addChild(object);
-    const std::string bytes = kor::core::projectFileBytes(project);
-    const QString archive = box_->dir.filePath(QStringLiteral("Board.QTLX"));
-    makeArchive(archive, {{"Board.QTL", bytes}, {".Board.QTL_data/Packed_1_note.txt", "note"}});
+    const QString archive = makePackedProject(box_->dir.path(), QStringLiteral("Board"));
 
     box_->files.answer(archive);
     w->action(QStringLiteral("mmFileImport"))->trigger();
@@ -229,6 +242,60 @@ void ImportPvTest::refusedArchiveOpensNothing() {
     QDir parent(box_->dir.path());
     parent.cdUp();
     QVERIFY(!QFile::exists(parent.filePath(QStringLiteral("outside.txt"))));
+}
+
+// Open takes a packed project too: it asks where to unpack it (beside the archive first), unpacks
+// it there with the checks of every unpacking, and opens the project.
+void ImportPvTest::openUnpacksAPackedProjectWhereTheUserSays() {
+    auto w = makeWindow();
+    const QString archive = makePackedProject(box_->dir.path(), QStringLiteral("Mail"));
+    QVERIFY(QDir(box_->dir.path()).mkdir(QStringLiteral("projects")));
+    const QString target = box_->dir.filePath(QStringLiteral("projects"));
+
+    // Cancelling the folder question opens and unpacks nothing.
+    box_->files.answer(archive);
+    box_->files.answer(QString());
+    w->action(QStringLiteral("mmFileOpen"))->trigger();
+    QCOMPARE(w->openProjectCount(), 0);
+    QCOMPARE(box_->files.lastProposed(), box_->dir.path());
+    QVERIFY(!QFile::exists(box_->dir.filePath(QStringLiteral("Mail.QTL"))));
+
+    box_->files.answer(archive);
+    box_->files.answer(target);
+    w->action(QStringLiteral("mmFileOpen"))->trigger();
+    QCOMPARE(w->openProjectCount(), 1);
+    kor::app::TfrmChildForm* form = w->activeProject();
+    QCOMPARE(form->filePath(), target + QStringLiteral("/Mail.QTL"));
+    QVERIFY(findKind(*form, kor::core::kind::Object));
+    QVERIFY(QFile::exists(target + QStringLiteral("/.Mail.QTL_data/Packed_1_note.txt")));
+    QVERIFY(box_->prompter.messages().empty());
+
+    // An archive that would write outside its folder is refused by name, as kor-cli unpack does.
+    const QString evil = box_->dir.filePath(QStringLiteral("Evil.QTLX"));
+    makeArchive(evil, {{"Evil.QTL", "Version: 7\r\n"}, {"../outside.txt", "evil"}});
+    box_->files.answer(evil);
+    box_->files.answer(target);
+    w->action(QStringLiteral("mmFileOpen"))->trigger();
+    QCOMPARE(w->openProjectCount(), 1);
+    QVERIFY(box_->prompter.saw("../outside.txt"));
+    QVERIFY(!QFile::exists(box_->dir.filePath(QStringLiteral("outside.txt"))));
+}
+
+// The attachment mark and the kind's picture stand side by side in the tree, each as large as a
+// picture of the tree is: squeezed into one picture's room the mark could not be made out.
+void ImportPvTest::attachmentMarksShowAtFullSize() {
+    auto w = makeWindow();
+    box_->files.answer(makePackedProject(box_->dir.path(), QStringLiteral("Marked")));
+    w->action(QStringLiteral("mmFileImport"))->trigger();
+    kor::app::TfrmChildForm* form = w->activeProject();
+    QVERIFY(form);
+    QTreeView* tree = form->treeView();
+    kor::core::StructNode* object = findKind(*form, kor::core::kind::Object);
+    QVERIFY(object->marker() == kor::core::AttachmentMarker::HasAttachment);
+    const QModelIndex top = tree->model()->index(0, 0);
+    const QModelIndex item = tree->model()->index(0, 0, top);
+    const QIcon icon = tree->model()->data(item, Qt::DecorationRole).value<QIcon>();
+    QCOMPARE(icon.actualSize(tree->iconSize()), QSize(34, 16));
 }
 
 void ImportPvTest::graphWindowDrawsAndReadsOut() {
@@ -303,11 +370,8 @@ void ImportPvTest::pvCommandsFollowTheSelectedItem() {
     kor::app::TfrmChildForm* form = w->openProject(file);
     QVERIFY(form);
 
-    // This configuration hides both commands (and a hidden action is disabled): offer them.
     QAction* graph = w->action(QStringLiteral("mmFileDrawGraph"));
     QAction* analyse = w->action(QStringLiteral("mmFilePVAnalyse"));
-    graph->setVisible(true);
-    analyse->setVisible(true);
     form->selectNode(findKind(*form, kor::core::kind::Panel));
     w->refreshCommands();
     QVERIFY(!graph->isEnabled());
@@ -326,6 +390,50 @@ void ImportPvTest::pvCommandsFollowTheSelectedItem() {
         window->accept();
     });
     graph->trigger();
+}
+
+// The PV menu (module catalogue, Draw graph, PV Analyse) is there while the active project holds
+// PV items or measurements, or the model is one that keeps PV modules; otherwise it stays away.
+void ImportPvTest::pvMenuAppearsWithPvWork() {
+    auto w = makeWindow();
+    QAction* pvMenu = w->menu(QStringLiteral("mmPV"))->menuAction();
+    QCOMPARE(w->menu(QStringLiteral("mmPV"))->actions().size(), 4);
+    QVERIFY(!pvMenu->isVisible());
+    w->newStructure();
+    QVERIFY(!pvMenu->isVisible());
+
+    kor::core::Project project;
+    kor::core::TStructItemData measurement;
+    measurement.ID = 1;
+    measurement.Type = kor::core::kind::Measurement;
+    measurement.Name = "String 1";
+    measurement.FP_String = {"F;66;1;0;652;8.9;"};
+    project.tree.top().addChild(measurement);
+    const QString file = box_->dir.filePath(QStringLiteral("strings.QTL"));
+    QVERIFY(kor::core::writeProject(project, file.toStdString()));
+    kor::app::TfrmChildForm* pv = w->openProject(file);
+    QVERIFY(pv);
+    QVERIFY(pvMenu->isVisible());
+    // It follows the active window.
+    w->activateProject(w->projects().front());
+    QVERIFY(!pvMenu->isVisible());
+    w->activateProject(pv);
+    QVERIFY(pvMenu->isVisible());
+    QVERIFY(w->closeActiveProject());
+    QVERIFY(!pvMenu->isVisible());
+
+    w->selectModel(QStringLiteral("QT208"));
+    QVERIFY(pvMenu->isVisible());
+    QAction* catalogue = w->action(QStringLiteral("mmInstrPVModul"));
+    QVERIFY(catalogue->isEnabled());
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<kor::app::TfrmPVModuls*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->reject();
+    });
+    catalogue->trigger();
+    w->selectModel(QStringLiteral("QT213"));
+    QVERIFY(!pvMenu->isVisible());
 }
 
 void ImportPvTest::pvAnalyseWritesTheTableAndOpensTheWorkbook() {

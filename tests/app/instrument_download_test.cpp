@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -63,6 +64,9 @@ private slots:
     void portSearchFindsTheInstrument();
     void olderInstrumentsDownloadIntoAProject_data();
     void olderInstrumentsDownloadIntoAProject();
+    void whateverModelAnswersIsDownloaded_data();
+    void whateverModelAnswersIsDownloaded();
+    void aModelThatCannotBeServedIsNamed();
 
 private:
     std::unique_ptr<kor::testing::InstrumentGuiScratch> scratch_;
@@ -237,6 +241,66 @@ void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject() {
     QVERIFY(!w->isPortOpen());
     scratch_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
+}
+
+void InstrumentDownloadTest::whateverModelAnswersIsDownloaded_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("modelName");
+    QTest::addColumn<int>("measurements");
+    QTest::newRow("dialect A, another model") << QStringLiteral("qt208_pv.json") << QStringLiteral("QT 208") << -1;
+    QTest::newRow("dialect E") << QStringLiteral("qt231_installation.json") << QStringLiteral("KASTREL QT 231 B") << 11;
+}
+
+// The program is set to the QT 213; another model on the line is identified and downloaded in its
+// own dialect, without a word about a missing connection, and the setting stays the QT 213.
+void InstrumentDownloadTest::whateverModelAnswersIsDownloaded() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, modelName);
+    QFETCH(int, measurements);
+    SimulatedInstrument instrument(scenario, {});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
+    QCOMPARE(w->selectedModel(), QStringLiteral("QT213"));
+
+    TfrmChildForm* form = kor::app::runDownload(*w);
+    QString messages;
+    for (const auto& m : scratch_->prompter.messages()) messages += QString::fromStdString(m.text) + "\n";
+    QVERIFY2(scratch_->prompter.messages().empty(), qPrintable(messages));
+    QVERIFY(form);
+    if (!modelName.isEmpty()) QCOMPARE(QString::fromStdString(form->project().instrument.ModelName), modelName);
+    if (measurements >= 0) QCOMPARE(countKinds(form->project(), 23, 24), measurements);
+    QVERIFY(countKinds(form->project(), 23, 24) > 0);
+    QCOMPARE(w->selectedModel(), QStringLiteral("QT213"));
+    QCOMPARE(QString::fromStdString(w->settings().text("InstrModel")), QStringLiteral("QT213"));
+    QVERIFY(!w->isPortOpen());
+    scratch_->prompter.answer(Answer::No);
+    QVERIFY(w->closeActiveProject());
+}
+
+// An instrument whose model this program has no download for is named, instead of being taken for
+// no instrument at all.
+void InstrumentDownloadTest::aModelThatCannotBeServedIsNamed() {
+    QFile shipped(QStringLiteral(KOR_SOURCE_DIR "/data/sim/qt213_house.json"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArray json = shipped.readAll();
+    QVERIFY(json.contains("\"modelName\": \"QT 213\""));
+    json.replace("\"modelName\": \"QT 213\"", "\"modelName\": \"QT 299\"");
+    const QString scenario = scratch_->dir.filePath(QStringLiteral("qt299.json"));
+    QFile unknown(scenario);
+    QVERIFY(unknown.open(QIODevice::WriteOnly));
+    unknown.write(json);
+    unknown.close();
+    SimulatedInstrument instrument(scenario, {});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
+
+    QVERIFY(!kor::app::runDownload(*w));
+    QCOMPARE(scratch_->prompter.messages().size(), size_t{1});
+    const std::string said = scratch_->prompter.messages().front().text;
+    QVERIFY2(said.find("\"QT 299\"") != std::string::npos || said.find("„QT 299“") != std::string::npos, said.c_str());
+    QVERIFY(!scratch_->prompter.saw(kor::text::Text("msgConnectError_35")));
+    QCOMPARE(w->openProjectCount(), 0);
+    QVERIFY(!w->isPortOpen());
 }
 
 KOR_INSTRUMENT_TEST_MAIN(InstrumentDownloadTest)

@@ -3,6 +3,7 @@
 // again, and the dialog reads and writes the instrument's data.
 
 #include <QAction>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,6 +65,7 @@ private slots:
     void sentStructureComesBackThroughADownload();
     void storedMeasurementsAreDownloadedFirstWhenAsked();
     void instrumentDataDialogReadsAndWrites();
+    void dateBoxShowsTheTimeASendWrites();
 
 private:
     std::unique_ptr<kor::testing::InstrumentGuiScratch> scratch_;
@@ -173,12 +175,48 @@ void InstrumentSendTest::instrumentDataDialogReadsAndWrites() {
     QTest::keyClicks(dialog.serialEdit(), QStringLiteral("x"));
     QCOMPARE(dialog.serialEdit()->text(), QStringLiteral("21319047"));
 
+    // Send says what it wrote: the time the clock was set to at that moment and the user text.
     dialog.userMemo()->setPlainText(QStringLiteral("Elektro Huber\nAm Bach 2"));
+    const QDateTime pressed = QDateTime::currentDateTime();
     QTest::mouseClick(dialog.sendButton(), Qt::LeftButton);
-    QVERIFY(scratch_->prompter.messages().empty());
+    const QDateTime done = QDateTime::currentDateTime();
+    QCOMPARE(scratch_->prompter.messages().size(), size_t{1});
+    const QString told = QString::fromStdString(scratch_->prompter.messages().front().text);
+    QVERIFY2(told.startsWith(QString::fromStdString(kor::text::Text("msgInstrDataWritten_50"))), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Elektro Huber\n    Am Bach 2")), qPrintable(told));
+    const QString dateLabel = QString::fromStdString(kor::text::Text("labDatTime_25")) + QStringLiteral(": ");
+    const qsizetype at = told.indexOf(dateLabel);
+    QVERIFY(at >= 0);
+    const QDateTime written = QDateTime::fromString(told.mid(at + dateLabel.size(), 19), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QVERIFY(written.isValid());
+    // Taken when the clock request went out, after the connection (which takes more than 1.2 s),
+    // not at the click: the instrument would start that far behind.
+    const QTime click = pressed.time();
+    const QDateTime clickSecond(pressed.date(), QTime(click.hour(), click.minute(), click.second()));
+    QVERIFY2(clickSecond.secsTo(written) >= 1, qPrintable(written.toString()));
+    QVERIFY(written <= done);
     QVERIFY(dialog.sendButton()->isEnabled());
+    scratch_->prompter.clear();
     QTest::mouseClick(dialog.receiveButton(), Qt::LeftButton);
     QCOMPARE(dialog.userMemo()->toPlainText(), QStringLiteral("Elektro Huber\nAm Bach 2"));
+}
+
+// The read-only date box runs with the clock while the dialog is open.
+void InstrumentSendTest::dateBoxShowsTheTimeASendWrites() {
+    auto w = kor::testing::makeInstrumentWindow(QStringLiteral("/dev/null"));
+    kor::app::TfrmInstrData dialog(*w, {});
+    QString opened;
+    QString later;
+    QTimer::singleShot(0, &dialog, [&] { opened = dialog.dateTimeEdit()->text(); });
+    QTimer::singleShot(2100, &dialog, [&] {
+        later = dialog.dateTimeEdit()->text();
+        dialog.reject();
+    });
+    dialog.exec();
+    const QDateTime shown = QDateTime::fromString(later, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QVERIFY2(shown.isValid(), qPrintable(later));
+    QVERIFY(opened != later);
+    QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) <= 1);
 }
 
 KOR_INSTRUMENT_TEST_MAIN(InstrumentSendTest)

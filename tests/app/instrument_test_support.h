@@ -3,6 +3,7 @@
 // every Qt Test executable of the instrument part needs.
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QStringList>
 #include <QStandardPaths>
@@ -44,14 +45,14 @@ private:
     bool open_ = false;
 };
 
-// The built kor-sim serving a shipped scenario on a pseudo-terminal: by default one conversation
+// The built kor-sim serving a shipped scenario (or one at an absolute path) on a pseudo-terminal: by default one conversation
 // (--once), then it ends; other options keep it on until the test ends.
 class SimulatedInstrument {
 public:
     explicit SimulatedInstrument(const QString& scenario, const QStringList& options = {QStringLiteral("--once")}) {
         process_.setProgram(QStringLiteral(KOR_BIN_DIR "/kor-sim"));
-        process_.setArguments(QStringList{QStringLiteral("--scenario"), QStringLiteral(KOR_SOURCE_DIR "/data/sim/") + scenario} +
-                              options);
+        const QString file = QDir::isAbsolutePath(scenario) ? scenario : QStringLiteral(KOR_SOURCE_DIR "/data/sim/") + scenario;
+        process_.setArguments(QStringList{QStringLiteral("--scenario"), file} + options);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         if (!process_.waitForStarted(10000)) return;

@@ -7,13 +7,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -55,6 +58,23 @@ bool selectKind(kor::app::TfrmChildForm& form, int32_t k) {
     return form.selectedKind() == k;
 }
 
+// The mark an open project leaves beside its file.
+QString lockFileOf(const QString& project) {
+    const QFileInfo file(project);
+    return file.absolutePath() + QStringLiteral("/.~lock.") + file.fileName() + QLatin1Char('#');
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
 int countKind(const kor::app::TfrmChildForm& form, int32_t k) {
     int n = 0;
     form.project().tree.top().forEach([&](const kor::core::StructNode& node) { n += node.data().Type == k ? 1 : 0; });
@@ -86,6 +106,11 @@ private slots:
     void moveModeReachesEveryProject();
     void newWindowsComeToTheFrontInsideTheArea();
     void menusCarryTheStandardKeys();
+    void closeKeyClosesTheProjectWindow();
+    void aFileOpensInOneWindowOnly();
+    void anotherProgramsLockIsToldBeforeOpening();
+    void changesOnDiskAreNotSavedOver();
+    void tiledWindowsShareTheArea();
     void newStructureHidesItsResultTable();
     void deleteIsOfferedForEveryItemButTheTop();
     void qtDialogsSpeakTheProgramsLanguage();
@@ -93,6 +118,8 @@ private slots:
 
 private:
     std::unique_ptr<TfrmMainForm> makeWindow();
+    // A new structure saved as name in the test's folder, left open; its path.
+    QString savedProject(TfrmMainForm& w, const QString& name);
     // Answers the next modal dialog from inside its event loop.
     void whenDialogOpens(const std::function<void(QDialog&)>& act);
 
@@ -113,6 +140,14 @@ std::unique_ptr<TfrmMainForm> MainWindowTest::makeWindow() {
     w->resize(1200, 800);
     w->show();
     return w;
+}
+
+QString MainWindowTest::savedProject(TfrmMainForm& w, const QString& name) {
+    kor::app::TfrmChildForm* form = w.newStructure();
+    const QString path = box_->dir.filePath(name);
+    box_->files.answer(path);
+    w.saveProjectAs(form);
+    return path;
 }
 
 void MainWindowTest::whenDialogOpens(const std::function<void(QDialog&)>& act) {
@@ -151,15 +186,16 @@ void MainWindowTest::firstStartSpeaksGermanAndFixesTheModel() {
 void MainWindowTest::configurationHidesTheOptionalCommands() {
     auto w = makeWindow();
     for (const char* hidden :
-         {"mmFileDrawGraph", "mmFileShowTable", "mmFileImport", "mmFilePVAnalyse", "mmInstrPVModul", "mmInstrModelMenu",
+         {"mmFileShowTable", "mmPVMenu", "mmInstrModelMenu",
           "mmStructRedefAll", "mmStructAddMainProtCond", "mmConfigToolBarMenu", "mmStrAddDistBoard",
           "tbnFileDrawGraph", "tbnFileShowTable", "tbnFilePVAnalyse", "tbnAddInverter", "tbnAddPanel", "tbnAddString"}) {
         QAction* a = w->action(QString::fromLatin1(hidden));
         QVERIFY2(a, hidden);
         QVERIFY2(!a->isVisible(), hidden);
     }
-    for (const char* shown : {"Installation1", "mmStrAddInverter", "mmStrAddString", "tbnAddObject", "tbnAddObject_G",
-                              "tbnStructDelIitem", "tbnStructDelIitem_G", "tbnMoveItem", "tbnInstrDwnLoad", "mmConfigOptions"}) {
+    for (const char* shown : {"Installation1", "mmFileImport", "N_Import", "mmStrAddInverter", "mmStrAddString",
+                              "tbnAddObject", "tbnAddObject_G", "tbnStructDelIitem", "tbnStructDelIitem_G", "tbnMoveItem",
+                              "tbnInstrDwnLoad", "mmConfigOptions"}) {
         QAction* a = w->action(QString::fromLatin1(shown));
         QVERIFY2(a, shown);
         QVERIFY2(a->isVisible(), shown);
@@ -588,11 +624,12 @@ void MainWindowTest::newWindowsComeToTheFrontInsideTheArea() {
     auto w = makeWindow();
     QMdiArea* area = w->mdiArea();
     auto front = [area] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+    auto formOf = [](QMdiSubWindow* sub) { return static_cast<kor::app::ProjectSubWindow*>(sub)->form(); };
     auto inside = [area](QMdiSubWindow* sub) { return area->viewport()->rect().contains(sub->geometry()); };
     for (int i = 0; i < 8; ++i) {
         kor::app::TfrmChildForm* form = w->newStructure();
         QMdiSubWindow* sub = area->activeSubWindow();
-        QVERIFY(sub && sub->widget() == form);
+        QVERIFY(sub && formOf(sub) == form);
         QCOMPARE(front(), sub);
         QVERIFY2(inside(sub), qPrintable(QStringLiteral("window %1 outside the area").arg(i)));
     }
@@ -601,8 +638,8 @@ void MainWindowTest::newWindowsComeToTheFrontInsideTheArea() {
     QVERIFY(QFile::exists(box_->dir.filePath(QStringLiteral("Site.QTL"))));
     w->activateWindow();
     kor::app::TfrmChildForm* next = w->newStructure();
-    QCOMPARE(area->activeSubWindow()->widget(), next);
-    QCOMPARE(front()->widget(), next);
+    QCOMPARE(formOf(area->activeSubWindow()), next);
+    QCOMPARE(formOf(front()), next);
     kor::app::TfrmChildForm* opened = w->openProject(box_->dir.filePath(QStringLiteral("Site.QTL")));
     QVERIFY(opened);
     QCOMPARE(front()->widget(), opened);
@@ -645,6 +682,170 @@ void MainWindowTest::menusCarryTheStandardKeys() {
     QCOMPARE(countKind(*form, kind::Object), 0);
 }
 
+// File > Close and the project window's frame both claimed the close key; Qt fires neither of
+// two actions on one key, so the key did nothing.
+void MainWindowTest::closeKeyClosesTheProjectWindow() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+    auto w = makeWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->newStructure();
+    kor::app::TfrmChildForm* form = w->newStructure();
+    QCOMPARE(w->openProjectCount(), 2);
+    form->treeView()->setFocus();
+    box_->prompter.answer(Answer::No);
+    QTest::keySequence(form->treeView(), QKeySequence(QKeySequence::Close));
+    QCOMPARE(w->openProjectCount(), 1);
+    QCOMPARE(box_->prompter.messages().size(), size_t{1});
+    QVERIFY(box_->prompter.messages().front().text.starts_with(text("msgWantSaveFile_50")));
+}
+
+// Open, a recent file or a path from the command line of a file that is already open bring its
+// window to the front; a second window would save over the first one's changes.
+void MainWindowTest::aFileOpensInOneWindowOnly() {
+    auto w = makeWindow();
+    const QString path = savedProject(*w, QStringLiteral("Site.QTL"));
+    kor::app::TfrmChildForm* first = w->activeProject();
+    QVERIFY(QFile::exists(lockFileOf(path)));
+    w->newStructure();
+    QVERIFY(w->activeProject() != first);
+
+    QCOMPARE(w->openProject(path), first);
+    QCOMPARE(w->openProjectCount(), 2);
+    QCOMPARE(w->activeProject(), first);
+    // The same file by another spelling of its path.
+    w->newStructure();
+    QCOMPARE(w->openProject(box_->dir.path() + QStringLiteral("/./Site.QTL")), first);
+    box_->files.answer(path);
+    w->action(QStringLiteral("mmFileOpen"))->trigger();
+    w->refreshMenus();
+    w->action(QStringLiteral("mmRecent1"))->trigger();
+    QCOMPARE(w->openProjectCount(), 3);
+    QCOMPARE(w->activeProject(), first);
+    QVERIFY(box_->prompter.messages().empty());
+
+    // Nor may another window be saved under its name.
+    const QByteArray before = readBytes(path);
+    box_->files.answer(path);
+    QVERIFY(!w->saveProjectAs(w->projects().back()));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(box_->prompter.messages().size(), size_t{1});
+    QVERIFY(box_->prompter.saw("Site.QTL"));
+
+    // Closing the window takes its mark away.
+    w->activateProject(first);
+    QVERIFY(w->closeActiveProject());
+    QVERIFY(!QFile::exists(lockFileOf(path)));
+}
+
+// A project another program has open (its mark beside the file) is opened only after telling who
+// has it, on which computer and since when: read-only, anyway, or not at all. A mark left by a
+// process of this computer that has ended is taken over without a word.
+void MainWindowTest::anotherProgramsLockIsToldBeforeOpening() {
+    auto w = makeWindow();
+    const QString path = savedProject(*w, QStringLiteral("Shared.QTL"));
+    QVERIFY(w->closeActiveProject());
+    const QByteArray colleague = "user=mayer\nhost=buero-pc\npid=4242\nsince=2026-12-14 07:55\n";
+    writeBytes(lockFileOf(path), colleague);
+
+    box_->prompter.answer(Answer::Cancel);
+    QVERIFY(!w->openProject(path));
+    QCOMPARE(w->openProjectCount(), 0);
+    QCOMPARE(box_->prompter.messages().size(), size_t{1});
+    const std::string told = box_->prompter.messages().front().text;
+    for (const char* part : {"Shared.QTL", "mayer", "buero-pc", "2026-12-14 07:55"}) QVERIFY2(told.find(part) != std::string::npos, part);
+
+    // Read-only: the window says so, Save asks for another name, and the colleague's mark stays.
+    box_->prompter.answer(Answer::Yes);
+    kor::app::TfrmChildForm* form = w->openProject(path);
+    QVERIFY(form);
+    QVERIFY(form->windowTitle().contains(QString::fromStdString(text("ReadOnlyMark_20"))));
+    const QString copy = box_->dir.filePath(QStringLiteral("Copy.QTL"));
+    box_->files.answer(copy);
+    w->action(QStringLiteral("mmFileSave"))->trigger();
+    QCOMPARE(box_->files.lastProposed(), path);
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Copy.QTL"));
+    QVERIFY(QFile::exists(lockFileOf(copy)));
+    QVERIFY(w->closeActiveProject());
+    QCOMPARE(readBytes(lockFileOf(path)), colleague);
+
+    // Anyway: opened for editing, and their mark is still theirs.
+    box_->prompter.answer(Answer::No);
+    QVERIFY(w->openProject(path));
+    QVERIFY(w->closeActiveProject());
+    QCOMPARE(readBytes(lockFileOf(path)), colleague);
+
+    // A mark of this computer whose process has ended: taken over, no question.
+    box_->prompter.clear();
+    const QString crashed = QStringLiteral("user=me\nhost=%1\npid=2000000000\nsince=2026-12-13 17:00\n").arg(QSysInfo::machineHostName());
+    writeBytes(lockFileOf(path), crashed.toUtf8());
+    QVERIFY(w->openProject(path));
+    QVERIFY(box_->prompter.messages().empty());
+    QVERIFY(readBytes(lockFileOf(path)).contains("pid=" + QByteArray::number(QCoreApplication::applicationPid())));
+}
+
+// Before a save over the file the project was read from, the file is checked: when another
+// program wrote it in the meantime, the user is asked instead of losing that program's work.
+void MainWindowTest::changesOnDiskAreNotSavedOver() {
+    auto w = makeWindow();
+    const QString path = savedProject(*w, QStringLiteral("Board.QTL"));
+    kor::app::TfrmChildForm* form = w->activeProject();
+    QVERIFY(selectKind(*form, kind::Object));
+    w->action(QStringLiteral("tbnAddBlock"))->trigger();
+    QVERIFY(form->isModified());
+
+    // Saved by another program (a colleague on the shared folder) meanwhile.
+    const QByteArray theirs = readBytes(path);
+    writeBytes(path + QStringLiteral(".tmp"), theirs + "\r\n");
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(path + QStringLiteral(".tmp"), path));
+    const QByteArray onDisk = readBytes(path);
+
+    box_->prompter.answer(Answer::No);
+    QVERIFY(!w->saveProject(form));
+    QCOMPARE(readBytes(path), onDisk);
+    QVERIFY(form->isModified());
+    const std::string asked = box_->prompter.messages().back().text;
+    QVERIFY2(asked.find("Board.QTL") != std::string::npos, asked.c_str());
+
+    box_->prompter.answer(Answer::Yes);
+    QVERIFY(w->saveProject(form));
+    QVERIFY(readBytes(path) != onDisk);
+    // Its own save is no change by another: the next save asks nothing.
+    const size_t questions = box_->prompter.messages().size();
+    QVERIFY(selectKind(*form, kind::Block));
+    w->action(QStringLiteral("tbnAddFuse"))->trigger();
+    QVERIFY(form->isModified());
+    QVERIFY(w->saveProject(form));
+    QCOMPARE(box_->prompter.messages().size(), questions);
+}
+
+// Tile Horizontally stacks the windows, Tile Vertically puts them side by side; either way every
+// window lies wholly inside the area, however much its parts would like to be wider.
+void MainWindowTest::tiledWindowsShareTheArea() {
+    auto w = makeWindow();
+    const QString path = savedProject(*w, QStringLiteral("Tiles.QTL"));
+    QVERIFY(w->closeActiveProject());
+    QVERIFY(w->openProject(path));  // with its result table shown
+    w->newStructure();
+    w->newStructure();
+    const QRect area = w->mdiArea()->viewport()->rect();
+    for (const char* command : {"mmWinVertic", "mmWinHoriz"}) {
+        w->action(QString::fromLatin1(command))->trigger();
+        QApplication::processEvents();
+        int covered = 0;
+        for (QMdiSubWindow* window : w->mdiArea()->subWindowList()) {
+            QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1: %2,%3 %4x%5").arg(QLatin1String(command))
+                         .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+            covered += window->width() * window->height();
+            if (QLatin1String(command) == QLatin1String("mmWinVertic")) QCOMPARE(window->height(), area.height());
+            else QCOMPARE(window->width(), area.width());
+        }
+        QCOMPARE(covered, area.width() * area.height());
+    }
+}
+
 void MainWindowTest::newStructureHidesItsResultTable() {
     auto w = makeWindow();
     kor::app::TfrmChildForm* form = w->newStructure();
@@ -654,6 +855,7 @@ void MainWindowTest::newStructureHidesItsResultTable() {
     // An opened project shows its results.
     box_->files.answer(box_->dir.filePath(QStringLiteral("Site.QTL")));
     w->action(QStringLiteral("mmFileSaveAs"))->trigger();
+    QVERIFY(w->closeActiveProject());
     kor::app::TfrmChildForm* opened = w->openProject(box_->dir.filePath(QStringLiteral("Site.QTL")));
     QVERIFY(opened && opened->resultTable()->isVisible());
     w->refreshMenus();

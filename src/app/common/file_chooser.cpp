@@ -21,6 +21,10 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& title, const
     return QFileDialog::getSaveFileName(parent, title, proposed, filter);
 }
 
+QString DialogFileChooser::folder(QWidget* parent, const QString& title, const QString& proposed) {
+    return QFileDialog::getExistingDirectory(parent, title, proposed);
+}
+
 QString ScriptedFileChooser::next() {
     ++asked_;
     return answers_.isEmpty() ? QString() : answers_.takeFirst();
@@ -29,6 +33,11 @@ QString ScriptedFileChooser::next() {
 QString ScriptedFileChooser::openFile(QWidget*, const QString&, const QString&, const QString&) { return next(); }
 
 QString ScriptedFileChooser::saveFile(QWidget*, const QString&, const QString& proposed, const QString&) {
+    lastProposed_ = proposed;
+    return next();
+}
+
+QString ScriptedFileChooser::folder(QWidget*, const QString&, const QString& proposed) {
     lastProposed_ = proposed;
     return next();
 }

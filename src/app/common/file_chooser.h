@@ -15,12 +15,15 @@ public:
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& proposed,
                              const QString& filter) = 0;
+    // The chosen folder, or an empty string when the user cancelled.
+    virtual QString folder(QWidget* parent, const QString& title, const QString& proposed) = 0;
 };
 
 class DialogFileChooser final : public FileChooser {
 public:
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter) override;
+    QString folder(QWidget* parent, const QString& title, const QString& proposed) override;
 };
 
 // Answers from a list; an empty entry, or an exhausted list, is a cancelled dialog.
@@ -29,6 +32,7 @@ public:
     void answer(const QString& path) { answers_.append(path); }
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter) override;
+    QString folder(QWidget* parent, const QString& title, const QString& proposed) override;
     int asked() const { return asked_; }
     QString lastProposed() const { return lastProposed_; }
 

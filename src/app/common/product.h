@@ -14,6 +14,8 @@ inline constexpr char kDefaultHelpFile[] = "help/de/index.html";
 inline constexpr char kIndexedHelpFile[] = "help/en/index.html";
 // Project files, as offered by the open and save dialogs.
 inline constexpr char kProjectFilter[] = "Quantelo Files (*.QTL *.qtl)";
+// Open also takes packed projects, which it unpacks first.
+inline constexpr char kOpenFilter[] = "Quantelo Files (*.QTL *.qtl *.QTLX *.qtlx)";
 inline constexpr char kImportFilter[] = "Files (*.QPU *.qpu)";
 
 }  // namespace kor::app

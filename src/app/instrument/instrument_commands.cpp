@@ -6,6 +6,8 @@
 #include "app/instrument/instrument_session.h"
 #include "app/instrument/send_runner.h"
 #include "app/main/main_form.h"
+#include "app/main/model_table.h"
+#include "instrument/identification.h"
 #include "platform/serial_port.h"
 
 namespace kor::app {
@@ -16,6 +18,13 @@ void runDownloadCommand(TfrmMainForm& main) {
 
 void runSendCommand(TfrmMainForm& main) {
     runSendStructure(main);
+}
+
+bool pvInstrumentIdentified(const TfrmMainForm& main) {
+    const InstrumentSession* session = InstrumentSession::find(main);
+    if (session == nullptr) return false;
+    const auto* mapping = kor::instrument::MapModelName(session->identity().ModelName, kor::instrument::MappingUse::PortSearch);
+    return mapping != nullptr && listed(kPvModuleModels, mapping->key);
 }
 
 void runPortCommand(TfrmMainForm& main) {

@@ -9,6 +9,8 @@ class TfrmMainForm;
 void runDownloadCommand(TfrmMainForm& main);
 // Instrument > Send Structure and the Send button.
 void runSendCommand(TfrmMainForm& main);
+// True when the instrument identified last on the link is one that keeps PV modules.
+bool pvInstrumentIdentified(const TfrmMainForm& main);
 // Config > COM Port: the port dialog; on OK it stores its choice and the commands are refreshed.
 void runPortCommand(TfrmMainForm& main);
 

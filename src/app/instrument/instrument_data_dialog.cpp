@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -49,6 +51,19 @@ std::string MemoText(const QPlainTextEdit& memo) {
     QString plain = memo.toPlainText();
     plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return plain.toStdString();
+}
+
+constexpr char kShownDateTime[] = "dd.MM.yyyy hh:mm:ss";
+
+QString Shown(const kor::instrument::DateTimeFields& when) {
+    return QDateTime(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second))
+        .toString(QString::fromLatin1(kShownDateTime));
+}
+
+// One line of the confirmation: the field's label and what was written, a memo's lines indented.
+QString WrittenLine(const char* labelKey, QString value) {
+    value.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+    return QStringLiteral("\n") + text(labelKey) + QStringLiteral(": ") + value;
 }
 
 QString FromInstrument(const std::string& value) {
@@ -137,6 +152,10 @@ void TfrmInstrData::build() {
     connect(btnSend_, &QPushButton::clicked, this, &TfrmInstrData::SendInstrumentData);
     connect(btnIncrement_, &QPushButton::clicked, this, &TfrmInstrData::IncrementSerialNumber);
     connect(btnCancel_, &QPushButton::clicked, this, &TfrmInstrData::reject);
+    // The date box shows the time a send writes, so it runs with the clock.
+    clock_ = new QTimer(this);
+    clock_->setInterval(250);
+    connect(clock_, &QTimer::timeout, this, &TfrmInstrData::showClock);
     clear();
 }
 
@@ -144,9 +163,16 @@ int TfrmInstrData::exec() {
     const std::string key = main_.selectedModel().toStdString();
     sendAllowed_ = std::find(kNoSendModels.begin(), kNoSendModels.end(), key) == kNoSendModels.end();
     btnSend_->setEnabled(sendAllowed_);
-    edtDatTime_->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    showClock();
+    clock_->start();
     if (modes_.inspection) edtCalDate_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-    return QDialog::exec();
+    const int result = QDialog::exec();
+    clock_->stop();
+    return result;
+}
+
+void TfrmInstrData::showClock() {
+    edtDatTime_->setText(QDateTime::currentDateTime().toString(QString::fromLatin1(kShownDateTime)));
 }
 
 void TfrmInstrData::setButtonsEnabled(bool enabled) {
@@ -192,7 +218,7 @@ void TfrmInstrData::ReceiveInstrumentData() {
 void TfrmInstrData::SendInstrumentData() {
     setButtonsEnabled(false);
     kor::instrument::InstrumentDataWrite write;
-    write.clock = kor::instrument::LocalNow();
+    write.clockNow = true;
     if (modes_.calibration) {
         write.serialNumber = edtSerialNum_->text().toStdString();
         write.firmwareText = MemoText(*memFirmData_);
@@ -200,13 +226,25 @@ void TfrmInstrData::SendInstrumentData() {
     write.userText = MemoText(*memUserData_);
     if (modes_.inspection) write.calibrationDate = CalibrationDate(edtCalDate_->text());
     InstrumentSession& session = InstrumentSession::of(main_);
+    kor::instrument::DataStatus status;
+    kor::instrument::DateTimeFields clockSent;
     {
         PortInUse busy(main_);
         session.prepareConversation();
         const kor::instrument::ServiceSettings service = kor::instrument::LoadServiceSettings(main_.settings());
-        kor::instrument::SendInstrumentData(session.link(), session.selection(), write, service.serialCheckConstant);
+        status = kor::instrument::SendInstrumentData(session.link(), session.selection(), write,
+                                                     service.serialCheckConstant, &clockSent);
         session.progressWindow().hide();
         session.progressWindow().clearCancel();
+    }
+    if (status == kor::instrument::DataStatus::Done) {
+        // Say what the instrument holds now, so the user need not read it back to be sure.
+        QString written = text("msgInstrDataWritten_50") + WrittenLine("labDatTime_25", Shown(clockSent));
+        if (write.serialNumber) written += WrittenLine("labSerialNum_25", edtSerialNum_->text());
+        if (write.firmwareText) written += WrittenLine("labFirmData_25", memFirmData_->toPlainText());
+        written += WrittenLine("labUserData_25", memUserData_->toPlainText());
+        if (write.calibrationDate) written += WrittenLine("labCalDate_25", edtCalDate_->text().trimmed());
+        prompter().info(written.toStdString());
     }
     setButtonsEnabled(true);
 }

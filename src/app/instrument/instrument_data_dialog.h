@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace kor::app {
 
@@ -37,12 +38,14 @@ public:
     QPushButton* sendButton() const { return btnSend_; }
     QPushButton* receiveButton() const { return btnReceive_; }
     QPushButton* incrementButton() const { return btnIncrement_; }
+    QLineEdit* dateTimeEdit() const { return edtDatTime_; }
 
 private:
     void build();
     void setButtonsEnabled(bool enabled);
     void fill(const kor::core::TInstrumentData& identity);
     void clear();
+    void showClock();
 
     TfrmMainForm& main_;
     kor::instrument::ServiceModes modes_;
@@ -58,6 +61,7 @@ private:
     QPushButton* btnReceive_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     QPushButton* btnIncrement_ = nullptr;
+    QTimer* clock_ = nullptr;
 };
 
 // Instrument > Instrument data: the dialog in the service modes the program was started in.

@@ -16,17 +16,19 @@ InstrumentSession::InstrumentSession(TfrmMainForm& main)
       selection_(main.settings(), [this] { main_.selectModel(QString::fromStdString(selection_.checkedKey())); }) {
     setObjectName(QStringLiteral("InstrumentSession"));
     selection_.Restore();
-    link_ = std::make_unique<kor::instrument::Link>(port_, clock_, *window_, currentPrompter());
+    link_ = std::make_unique<kor::instrument::Link>(line_, clock_, *window_, currentPrompter());
 }
 
 InstrumentSession::~InstrumentSession() {
     port_.close();
 }
 
+InstrumentSession* InstrumentSession::find(const TfrmMainForm& main) {
+    return main.findChild<InstrumentSession*>(QStringLiteral("InstrumentSession"), Qt::FindDirectChildrenOnly);
+}
+
 InstrumentSession& InstrumentSession::of(TfrmMainForm& main) {
-    if (auto* session =
-            main.findChild<InstrumentSession*>(QStringLiteral("InstrumentSession"), Qt::FindDirectChildrenOnly))
-        return *session;
+    if (InstrumentSession* session = find(main)) return *session;
     return *new InstrumentSession(main);
 }
 

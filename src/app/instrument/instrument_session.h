@@ -10,6 +10,7 @@
 #include "instrument/clock.h"
 #include "instrument/link.h"
 #include "instrument/models.h"
+#include "app/instrument/counting_port.h"
 #include "platform/serial_port.h"
 
 namespace kor::app {
@@ -25,13 +26,19 @@ public:
 
     // The main window's session, made on first use.
     static InstrumentSession& of(TfrmMainForm& main);
+    // The session when one was made, without making one.
+    static InstrumentSession* find(const TfrmMainForm& main);
 
     // Before a conversation: the stored port and baud rate, the model checked in the main window,
     // and the "debug" start argument.
     void prepareConversation();
 
     kor::instrument::Link& link() { return *link_; }
+    // The identity record of the instrument identified last.
+    const kor::core::TInstrumentData& identity() const { return link_->instrument(); }
     kor::instrument::Port& port() { return port_; }
+    // What arrived on the line, counted for the link's conversations.
+    CountingPort& line() { return line_; }
     kor::instrument::Clock& clock() { return clock_; }
     // Kept in step with the main window's Model menu both ways.
     kor::instrument::ModelSelection& selection() { return selection_; }
@@ -41,6 +48,7 @@ public:
 private:
     TfrmMainForm& main_;
     kor::platform::SerialPort port_;
+    CountingPort line_{port_};
     kor::instrument::SystemClock clock_;
     QPointer<TfrmTransfering> window_;
     kor::instrument::ModelSelection selection_;

@@ -1,7 +1,8 @@
 #pragma once
 // Every command of the main window: its menu entry, caption, toolbar button tag, hint and
 // picture. Captions and hints are catalogue keys; a command hidden in this configuration names
-// the feature that switches it (configuration.h).
+// the feature that switches it (configuration.h). The PV commands live in the PV menu, which is
+// shown while PV work is at hand; their toolbar buttons follow the features.
 
 #include <array>
 #include <cstddef>
@@ -98,18 +99,18 @@ inline constexpr std::array<CommandSpec, 38> kCommands{{
     {Cmd::FilePROCreate,         "mmFilePROCreate",      "mmFilePROCreate_15",         tag::CreateProtocol,  "CreateReportHint_30",  "protocol_create",  Feature::Always},
     {Cmd::FilePROPreview,        "mmFilePROPreview",     "mmFilePROPreview_15",        tag::PreviewProtocol, "PreviewReportHint_30", "protocol_preview", Feature::Always},
     {Cmd::FilePrintStructure,    "mmFilePrintStructure", "mmFilePrintStructure_15",    tag::StructurePrint,  "StrPrintPrevHint_30",  "structure_print",  Feature::Always},
-    {Cmd::FileDrawGraph,         "mmFileDrawGraph",      "mmFileDrawGraph_15",         tag::Graph,           "DrawGraphHint_30",     "graph",            Feature::GraphsAndTables},
+    {Cmd::FileDrawGraph,         "mmFileDrawGraph",      "mmFileDrawGraph_15",         tag::Graph,           "DrawGraphHint_30",     "graph",            Feature::Always},
     {Cmd::FileShowTable,         "mmFileShowTable",      "mmFileShowTable_15",         tag::ShowTable,       "ShowTableHint_30",     "table",            Feature::GraphsAndTables},
     {Cmd::FileImport,            "mmFileImport",         "mmFileImport_15",            tag::None,            nullptr,                "import",           Feature::Import},
     {Cmd::FileExport,            "mmFileExport",         "mmFileExport_15",            tag::None,            nullptr,                "export",           Feature::Always},
-    {Cmd::FilePVAnalyse,         "mmFilePVAnalyse",      "mmFilePVAnalyse_15",         tag::PVAnalyse,       "PVAnalyse_15",         "pv_analyse",       Feature::PvTools},
+    {Cmd::FilePVAnalyse,         "mmFilePVAnalyse",      "mmFilePVAnalyse_15",         tag::PVAnalyse,       "PVAnalyse_15",         "pv_analyse",       Feature::Always},
     {Cmd::FileExit,              "mmFileExit",           "mmFileExit_15",              tag::Exit,            "ExitHint_30",          "exit",             Feature::Always},
     {Cmd::EditCopyErg,           "mmEditCopyErg",        "mmEditCopyErg_15",           tag::None,            nullptr,                "copy",             Feature::Always},
     {Cmd::EditSelAll,            "mmEditSelAll",         "mmEditSelAll_15",            tag::None,            nullptr,                "select_all",       Feature::Always},
     {Cmd::InstrSendStr,          "mmInstrSendStr",       "mmInstrSendStr_15",          tag::Send,            "SendStructHint_30",    "send",             Feature::Always},
     {Cmd::InstrDwnLoad,          "mmInstrDwnLoad",       "mmInstrDwnLoad_15",          tag::Download,        "DownLoadHint_30",      "download",         Feature::Always},
     {Cmd::InstrData,             "mmInstrData",          "mmInstrData_15",             tag::None,            nullptr,                "instrument_data",  Feature::Always},
-    {Cmd::InstrPVModul,          "mmInstrPVModul",       "mmInstrPVModul_15",          tag::None,            nullptr,                "pv_modules",       Feature::PvTools},
+    {Cmd::InstrPVModul,          "mmInstrPVModul",       "mmInstrPVModul_15",          tag::None,            nullptr,                "pv_modules",       Feature::Always},
     {Cmd::StructNew,             "mmStructNew",          "mmStructNew_15",             tag::New,             "NewStructHint_30",     "new",              Feature::Always},
     {Cmd::StructDelItem,         "mmStructDelIitem",     "mmStructDelIitem_15",        tag::DeleteItem,      "DelItemHint_30",       "delete_item",      Feature::Always},
     {Cmd::StructRedefAll,        "mmStructRedefAll",     "mmStructRedefAll_15",        tag::None,            nullptr,                nullptr,            Feature::RedefineAll},

@@ -8,8 +8,8 @@ enum class Feature {
     Always,              // part of every configuration
     ModelMenu,           // Instrument > Model: the instrument model is fixed to kFixedModel
     GraphsAndTables,     // Draw graph, Show table (menu and buttons)
-    PvTools,             // PV Analyse, PV Moduls, the Inverter / Panel / String buttons
-    Import,              // File > Import of ".QPU" capture files
+    PvTools,             // the PV Analyse, Inverter, Panel and String buttons
+    Import,              // File > Import of ".QPU" capture files and packed projects
     RedefineAll,         // Structure > Redefine All
     AddAllMainProtCond,  // Structure > Add all Main Prot.Cond.
     Options,             // Config > Options (certificate options)
@@ -28,7 +28,7 @@ inline constexpr FeatureSwitch kConfiguration[] = {
     {Feature::ModelMenu, false},
     {Feature::GraphsAndTables, false},
     {Feature::PvTools, false},
-    {Feature::Import, false},
+    {Feature::Import, true},
     {Feature::RedefineAll, false},
     {Feature::AddAllMainProtCond, false},
     {Feature::Options, true},

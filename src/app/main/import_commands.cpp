@@ -21,17 +21,6 @@ int& importCounter() {
     return counter;
 }
 
-TfrmChildForm* unpackAndOpen(TfrmMainForm& main, const QString& archive) {
-    // Asks before replacing an existing project, so no busy cursor here.
-    const kor::core::UnpackResult result = kor::core::UnpackProject(archive.toStdString(), {}, currentPrompter());
-    if (result.status == kor::core::UnpackStatus::Done) {
-        return main.openProject(QString::fromStdString(result.projectFile.string()));
-    }
-    const std::string message = result.message();
-    if (!message.empty()) prompter().info(message);
-    return nullptr;
-}
-
 TfrmChildForm* convertCapture(TfrmMainForm& main, const QString& capture) {
     const int n = ++importCounter();
     const std::filesystem::path path = capture.toStdString();
@@ -56,6 +45,18 @@ TfrmChildForm* convertCapture(TfrmMainForm& main, const QString& capture) {
 
 }  // namespace
 
+TfrmChildForm* unpackAndOpen(TfrmMainForm& main, const QString& archive, const QString& folder) {
+    // Asks before replacing an existing project, so no busy cursor here.
+    const kor::core::UnpackResult result =
+        kor::core::UnpackProject(archive.toStdString(), folder.toStdString(), currentPrompter());
+    if (result.status == kor::core::UnpackStatus::Done) {
+        return main.openProject(QString::fromStdString(result.projectFile.string()));
+    }
+    const std::string message = result.message();
+    if (!message.empty()) prompter().info(message);
+    return nullptr;
+}
+
 bool isPackedProject(const QString& path) { return path.endsWith(QLatin1String(".QTLX"), Qt::CaseInsensitive); }
 
 void settleInterruptedUnpacks(const QString& projectPath) {
@@ -65,7 +66,7 @@ void settleInterruptedUnpacks(const QString& projectPath) {
 TfrmChildForm* importFile(TfrmMainForm& main, const QString& path) {
     // A file that is not there: nothing happens.
     if (!QFileInfo(path).isFile()) return nullptr;
-    return isPackedProject(path) ? unpackAndOpen(main, path) : convertCapture(main, path);
+    return isPackedProject(path) ? unpackAndOpen(main, path, {}) : convertCapture(main, path);
 }
 
 }  // namespace kor::app

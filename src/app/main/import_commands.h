@@ -22,4 +22,8 @@ bool isPackedProject(const QString& path);
 // undone, so that the project is read with the attachments that belong to it.
 void settleInterruptedUnpacks(const QString& projectPath);
 
+// Unpacks a packed project into folder (beside the archive when empty) and opens it; the window,
+// or nullptr after telling the user why not (declined: nothing).
+TfrmChildForm* unpackAndOpen(TfrmMainForm& main, const QString& archive, const QString& folder);
+
 }  // namespace kor::app

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -119,10 +121,22 @@ bool hasObject(const kor::core::Project& project) {
 // ---- Project sub-window ------------------------------------------------------------------
 
 ProjectSubWindow::ProjectSubWindow(TfrmChildForm* form, int number) : form_(form), number_(number) {
-    setWidget(form);
+    // A tiled window may be narrower or lower than the project window's parts need: its content
+    // scrolls then, and the window stays inside the area.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ProjectScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    setWidget(scroll);
     setWindowIcon(QApplication::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ProjectWindow%1").arg(number));
+    // The frame's own menu would claim the close key too, and an ambiguous key fires neither
+    // entry: File > Close carries it, for this window as for the others.
+    if (QMenu* frameMenu = systemMenu()) {
+        for (QAction* entry : frameMenu->actions()) entry->setShortcuts({});
+    }
 }
 
 void ProjectSubWindow::closeEvent(QCloseEvent* event) {
@@ -131,7 +145,10 @@ void ProjectSubWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QMdiSubWindow::closeEvent(event);
-    if (event->isAccepted()) emit closed(this);
+    if (!event->isAccepted()) return;
+    // The window itself goes later; the project is closed now.
+    guard_.release();
+    emit closed(this);
 }
 
 // ---- Main window -------------------------------------------------------------------------
@@ -288,7 +305,6 @@ void TfrmMainForm::buildMenus() {
     QAction* graphSeparator = mmFile_->addSeparator();
     graphSeparator->setObjectName(QStringLiteral("N_DrawGraph"));
     graphSeparator->setVisible(offered(Feature::GraphsAndTables));
-    addCommand(mmFile_, Cmd::FileDrawGraph);
     addCommand(mmFile_, Cmd::FileShowTable);
     QAction* importSeparator = mmFile_->addSeparator();
     importSeparator->setObjectName(QStringLiteral("N_Import"));
@@ -296,7 +312,6 @@ void TfrmMainForm::buildMenus() {
     addCommand(mmFile_, Cmd::FileImport);
     mmFile_->addSeparator();
     addCommand(mmFile_, Cmd::FileExport);
-    addCommand(mmFile_, Cmd::FilePVAnalyse);
     recentSeparator_ = mmFile_->addSeparator();
     recentSeparator_->setObjectName(QStringLiteral("N_Recent"));
     for (int k = 1; k <= kRecentFilesShown; ++k) {
@@ -334,7 +349,6 @@ void TfrmMainForm::buildMenus() {
     addCommand(mmInstrument_, Cmd::InstrDwnLoad);
     mmInstrument_->addSeparator();
     addCommand(mmInstrument_, Cmd::InstrData);
-    addCommand(mmInstrument_, Cmd::InstrPVModul);
     mmInstrModel_ = mmInstrument_->addMenu(T("mmInstrModel_15"));
     mmInstrModel_->setObjectName(QStringLiteral("mmInstrModel"));
     mmInstrModel_->menuAction()->setObjectName(QStringLiteral("mmInstrModelMenu"));
@@ -354,6 +368,14 @@ void TfrmMainForm::buildMenus() {
         connect(a, &QAction::triggered, this, [this, key] { selectModel(key); });
     }
     connect(mmInstrument_, &QMenu::aboutToShow, this, &TfrmMainForm::refreshInstrumentMenu);
+
+    // Shown while PV work is at hand (refreshPvMenu).
+    mmPV_ = addMenu("mmPV", "mmPV_15");
+    addCommand(mmPV_, Cmd::InstrPVModul);
+    mmPV_->addSeparator();
+    addCommand(mmPV_, Cmd::FileDrawGraph);
+    addCommand(mmPV_, Cmd::FilePVAnalyse);
+    mmPV_->menuAction()->setVisible(false);
 
     mmStructure_ = addMenu("mmStructure", "mmStructure_15");
     addCommand(mmStructure_, Cmd::StructNew);
@@ -412,9 +434,7 @@ void TfrmMainForm::buildMenus() {
             const int number = a->data().toInt();
             for (const auto& w : windows_) {
                 if (!w || w->number() != number) continue;
-                if (w->isMinimized()) w->showNormal();
-                mdi_->setActiveSubWindow(w);
-                w->raise();
+                bringToFront(w);
                 w->setFocus();
             }
         });
@@ -550,6 +570,30 @@ ProjectSubWindow* TfrmMainForm::activeWindow() const {
     return nullptr;
 }
 
+ProjectSubWindow* TfrmMainForm::windowOf(const TfrmChildForm* form) const {
+    for (const auto& w : windows_) {
+        if (w && w->form() == form) return w;
+    }
+    return nullptr;
+}
+
+ProjectSubWindow* TfrmMainForm::windowOfFile(const QString& path) const {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty()) return nullptr;
+    for (const auto& w : windows_) {
+        if (w && w->form()->hasFile() && QFileInfo(w->form()->filePath()).canonicalFilePath() == file) return w;
+    }
+    return nullptr;
+}
+
+void TfrmMainForm::bringToFront(ProjectSubWindow* window) {
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    mdi_->setActiveSubWindow(window);
+    if (!isActiveWindow()) pendingFront_ = window;
+    activateWindow();
+}
+
 TfrmChildForm* TfrmMainForm::activeProject() const {
     auto* w = activeWindow();
     return w ? w->form() : nullptr;
@@ -634,6 +678,7 @@ void TfrmMainForm::refreshCommands() {
         setMenu(Cmd::FileShowTable, table);
         setMenu(Cmd::FilePVAnalyse, analyse);
     }
+    refreshPvMenu();
     // The menu entries carry keys that work without opening the menu: keep them current too.
     if (mmFile_) {
         refreshFileMenu();
@@ -641,6 +686,13 @@ void TfrmMainForm::refreshCommands() {
         refreshStructureMenu();
         refreshInstrumentMenu();
     }
+}
+
+void TfrmMainForm::refreshPvMenu() {
+    if (!mmPV_) return;
+    const TfrmChildForm* active = activeProject();
+    const bool pvModel = listed(kPvModuleModels, selectedModel().toStdString()) || pvInstrumentIdentified(*this);
+    mmPV_->menuAction()->setVisible(pvModel || (active && holdsPvData(active->project())));
 }
 
 void TfrmMainForm::refreshAddItems(int selectedKind) {
@@ -722,7 +774,6 @@ void TfrmMainForm::refreshInstrumentMenu() {
     const bool any = openProjectCount() > 0;
     const std::string model = selectedModel().toStdString();
     if (QAction* a = commandMenuAction(Cmd::InstrSendStr)) a->setEnabled(any && !listed(kNoSendMenuModels, model));
-    if (QAction* a = commandMenuAction(Cmd::InstrPVModul)) a->setEnabled(listed(kPvModuleModels, model));
 }
 
 void TfrmMainForm::refreshWindowMenu() {
@@ -797,7 +848,7 @@ void TfrmMainForm::run(Cmd id) {
     TfrmChildForm* active = activeProject();
     switch (id) {
         case Cmd::FileOpen: {
-            const QString path = fileChooser().openFile(this, T("OpenTitle_15"), resultsDir(), QString::fromLatin1(kProjectFilter));
+            const QString path = fileChooser().openFile(this, T("OpenTitle_15"), resultsDir(), QString::fromLatin1(kOpenFilter));
             if (!path.isEmpty()) openProject(path);
             break;
         }
@@ -824,8 +875,8 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::InstrData: runInstrumentDataCommand(*this); break;
         case Cmd::ConfigPort: runPortCommand(*this); break;
         case Cmd::WinCascade: mdi_->cascadeSubWindows(); break;
-        case Cmd::WinHoriz:
-        case Cmd::WinVertic: mdi_->tileSubWindows(); break;
+        case Cmd::WinHoriz: tileProjectWindows(Qt::Horizontal); break;
+        case Cmd::WinVertic: tileProjectWindows(Qt::Vertical); break;
         case Cmd::WinMinimize:
             for (const auto& w : windows_) {
                 if (w) w->showMinimized();
@@ -879,6 +930,29 @@ void TfrmMainForm::run(Cmd id) {
         case Cmd::ConfigOptions:
             if (protocols_) protocols_->showOptions();
             break;
+    }
+}
+
+void TfrmMainForm::tileProjectWindows(Qt::Orientation stripes) {
+    QList<ProjectSubWindow*> shown;
+    for (const auto& w : windows_) {
+        if (w && !w->isMinimized()) shown.append(w);
+    }
+    const QRect area = mdi_->viewport()->rect();
+    const int n = static_cast<int>(shown.size());
+    // Horizontal stripes one above the other, vertical ones side by side; the windows share the
+    // area exactly, and their content scrolls where a stripe is narrower than it.
+    for (int i = 0; i < n; ++i) {
+        QRect stripe = area;
+        if (stripes == Qt::Horizontal) {
+            stripe.setTop(area.top() + area.height() * i / n);
+            stripe.setBottom(area.top() + area.height() * (i + 1) / n - 1);
+        } else {
+            stripe.setLeft(area.left() + area.width() * i / n);
+            stripe.setRight(area.left() + area.width() * (i + 1) / n - 1);
+        }
+        if (shown[i]->isMaximized()) shown[i]->showNormal();
+        shown[i]->setGeometry(stripe);
     }
 }
 
@@ -939,11 +1013,20 @@ void TfrmMainForm::showProjectWindow(ProjectSubWindow* window) {
 
 TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
     if (isCaptureFile(path)) return importFile(*this, path);
+    if (isPackedProject(path)) return openPackedProject(path);
     if (!QFileInfo::exists(path)) {
         informKey("msgFileNotExist_35");
         return nullptr;
     }
+    // One window per file: a second one would save over the first one's changes.
+    if (ProjectSubWindow* open = windowOfFile(path)) {
+        bringToFront(open);
+        addRecentFile(path);
+        return open->form();
+    }
     settleInterruptedUnpacks(path);
+    const std::optional<OpenMode> mode = ProjectFileGuard::askBeforeOpening(path);
+    if (!mode) return nullptr;
     TfrmChildForm* form = makeForm();
     bool ok = false;
     {
@@ -961,6 +1044,8 @@ TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
         return nullptr;
     }
     ProjectSubWindow* window = addProjectWindow(form, fileNameOf(path));
+    window->guard().opened(path, *mode);
+    if (*mode == OpenMode::ReadOnly) form->setWindowTitle(fileNameOf(path) + QStringLiteral(" [") + T("ReadOnlyMark_20") + QLatin1Char(']'));
     refreshCommands();
     showProjectWindow(window);
     if (form->newFunctionFound()) informKey("msgNewFunct_35");
@@ -968,6 +1053,18 @@ TfrmChildForm* TfrmMainForm::openProject(const QString& path) {
     refreshCommands();
     refreshAddItems(form->selectedKind());
     return form;
+}
+
+TfrmChildForm* TfrmMainForm::openPackedProject(const QString& archive) {
+    if (!QFileInfo(archive).isFile()) {
+        informKey("msgFileNotExist_35");
+        return nullptr;
+    }
+    // Where it goes is asked, beside the archive first: a packed project often comes by mail
+    // into a download folder, while the projects live elsewhere.
+    const QString folder = fileChooser().folder(this, T("UnpackFolderTitle_35"), QFileInfo(archive).absolutePath());
+    if (folder.isEmpty()) return nullptr;
+    return unpackAndOpen(*this, archive, folder);
 }
 
 TfrmChildForm* TfrmMainForm::makeForm() {
@@ -980,7 +1077,9 @@ TfrmChildForm* TfrmMainForm::makeForm() {
 
 bool TfrmMainForm::saveProject(TfrmChildForm* form) {
     if (!form) return false;
-    if (!form->hasFile()) return saveProjectAs(form);
+    const ProjectSubWindow* window = windowOf(form);
+    // A project opened read-only is saved under a name of its own.
+    if (!form->hasFile() || (window && window->guard().readOnly())) return saveProjectAs(form);
     return writeProjectFile(form, form->filePath());
 }
 
@@ -1002,10 +1101,18 @@ bool TfrmMainForm::saveProjectAs(TfrmChildForm* form) {
 }
 
 bool TfrmMainForm::writeProjectFile(TfrmChildForm* form, const QString& path) {
+    ProjectSubWindow* window = windowOf(form);
+    if (ProjectSubWindow* other = windowOfFile(path); other && other != window) {
+        // Its window would go on showing, and later save, what this save replaced.
+        prompter().info(T("msgFileOpenInWindow_50").arg(fileNameOf(path)).toStdString());
+        return false;
+    }
+    if (window && !window->guard().mayWrite(path)) return false;
     if (!form->saveFile(path)) {
         if (!form->saveDeclined()) informKey("msgWriteError_35");
         return false;
     }
+    if (window) window->guard().written(path);
     removeConvertedFile(form);
     form->setWindowTitle(fileNameOf(path));
     addRecentFile(path);

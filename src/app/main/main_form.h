@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/commands.h"
+#include "app/main/project_file_guard.h"
 #include "app/main/recent_files.h"
 #include "core/settings.h"
 
@@ -45,6 +46,9 @@ public:
     TfrmChildForm* form() const { return form_; }
     // Own number, by which the Window menu finds it.
     int number() const { return number_; }
+    // The lock and the stamp of the project's file.
+    ProjectFileGuard& guard() { return guard_; }
+    const ProjectFileGuard& guard() const { return guard_; }
 
 signals:
     void closed(ProjectSubWindow* window);
@@ -55,6 +59,7 @@ protected:
 private:
     TfrmChildForm* form_;
     int number_;
+    ProjectFileGuard guard_;
 };
 
 class TfrmMainForm final : public QMainWindow {
@@ -131,6 +136,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Open of a packed project: asks where to unpack it, then opens the project.
+    TfrmChildForm* openPackedProject(const QString& archive);
     // Writes the project window to path; on success its title and the recent files follow.
     bool writeProjectFile(TfrmChildForm* form, const QString& path);
     // Start-up, in the order the steps run.
@@ -151,6 +158,8 @@ private:
     void runAddItem(int kind);
     void notAvailable();
     void layoutToolbars();
+    // Window > Tile Horizontally / Vertically: the open windows in stripes across the whole area.
+    void tileProjectWindows(Qt::Orientation stripes);
 
     // Menu enabling when a menu opens.
     void refreshFileMenu();
@@ -158,6 +167,8 @@ private:
     void refreshStructureMenu();
     void refreshInstrumentMenu();
     void refreshWindowMenu();
+    // The PV menu is shown while the active project holds PV data or a PV model is at hand.
+    void refreshPvMenu();
     void refreshRecentFiles();
 
     void storeModel();
@@ -170,6 +181,10 @@ private:
     void storeAtExit();
 
     ProjectSubWindow* activeWindow() const;
+    ProjectSubWindow* windowOf(const TfrmChildForm* form) const;
+    // The window that has path open, nullptr when none has.
+    ProjectSubWindow* windowOfFile(const QString& path) const;
+    void bringToFront(ProjectSubWindow* window);
     void onWindowClosed(ProjectSubWindow* window);
     void onProjectActivated();
     bool hasResultTableFocus() const;
@@ -210,6 +225,7 @@ private:
     QMenu* mmEdit_ = nullptr;
     QMenu* mmInstrument_ = nullptr;
     QMenu* mmInstrModel_ = nullptr;
+    QMenu* mmPV_ = nullptr;
     QMenu* mmStructure_ = nullptr;
     QMenu* mmStructAddIitem_ = nullptr;
     QMenu* mmConfig_ = nullptr;

@@ -26,6 +26,9 @@ StructureView::StructureView(QWidget* parent) : QTreeView(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // A node's picture is the attachment marker and the kind's picture side by side, 16 pixels
+    // each (ProjectIcons::nodeIcon): shown in one picture's room the marker could not be read.
+    setIconSize(QSize(2 * 16 + 2, 16));
 }
 
 void StructureView::setDropHandlers(AcceptDrop accept, PerformDrop perform) {

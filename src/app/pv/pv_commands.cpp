@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/common/busy_cursor.h"
 #include "app/common/data_paths.h"
@@ -33,7 +35,37 @@ const kor::core::TStructItemData* measurementOf(const kor::core::StructNode* ite
     return &item->data();
 }
 
+// Function 66 is the PV family (panel, string and characteristic measurements).
+constexpr std::string_view kPvFunction = "F;66;";
+
+bool isPvItem(const kor::core::TStructItemData& item) {
+    namespace kind = kor::core::kind;
+    switch (item.Type) {
+        case kind::Inverter:
+        case kind::Panel:
+        case kind::String:
+        case kind::PvPanelMeasurement: return true;
+        default:
+            return kind::isMeasurement(item.Type) && !item.FP_String.empty() && item.FP_String.front().starts_with(kPvFunction);
+    }
+}
+
+// Stops at the first PV item, since it is asked at every change of the selection; iterative, so
+// a deep tree cannot exhaust the stack.
+bool anyPvItem(const kor::core::StructNode& top) {
+    std::vector<const kor::core::StructNode*> pending{&top};
+    while (!pending.empty()) {
+        const kor::core::StructNode* node = pending.back();
+        pending.pop_back();
+        if (isPvItem(node->data())) return true;
+        for (size_t i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
+    }
+    return false;
+}
+
 }  // namespace
+
+bool holdsPvData(const kor::core::Project& project) { return anyPvItem(project.tree.top()); }
 
 bool hasPvGraph(const kor::core::StructNode* item) {
     const auto* data = measurementOf(item);

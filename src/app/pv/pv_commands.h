@@ -15,6 +15,9 @@ class StructNode;
 
 namespace kor::app {
 
+// True when the project holds PV items (inverters, modules, strings) or PV measurements.
+bool holdsPvData(const kor::core::Project& project);
+
 // True when the item is a measurement holding a PV I-U characteristic.
 bool hasPvGraph(const kor::core::StructNode* item);
 // True when the item is a measurement whose first result is a PV panel measurement or an I-U
