@@ -26,6 +26,7 @@ enum class Cmd {
     FilePROCreate,
     FilePROPreview,
     FilePrintStructure,
+    FileCompare,
     FileDrawGraph,
     FileShowTable,
     FileImport,
@@ -89,7 +90,7 @@ struct CommandSpec {
 };
 
 // clang-format off
-inline constexpr std::array<CommandSpec, 38> kCommands{{
+inline constexpr std::array<CommandSpec, 39> kCommands{{
     {Cmd::FileOpen,              "mmFileOpen",           "mmFileOpen_15",              tag::Open,            "OpenFileHint_30",      "open",             Feature::Always},
     {Cmd::FileClose,             "mmFileClose",          "mmFileClose_15",             tag::None,            nullptr,                "close",            Feature::Always},
     {Cmd::FileSave,              "mmFileSave",           "mmFileSave_15",              tag::Save,            "SaveFileHint_30",      "save",             Feature::Always},
@@ -99,6 +100,7 @@ inline constexpr std::array<CommandSpec, 38> kCommands{{
     {Cmd::FilePROCreate,         "mmFilePROCreate",      "mmFilePROCreate_15",         tag::CreateProtocol,  "CreateReportHint_30",  "protocol_create",  Feature::Always},
     {Cmd::FilePROPreview,        "mmFilePROPreview",     "mmFilePROPreview_15",        tag::PreviewProtocol, "PreviewReportHint_30", "protocol_preview", Feature::Always},
     {Cmd::FilePrintStructure,    "mmFilePrintStructure", "mmFilePrintStructure_15",    tag::StructurePrint,  "StrPrintPrevHint_30",  "structure_print",  Feature::Always},
+    {Cmd::FileCompare,           "mmFileCompare",        "mmFileCompare_15",           tag::None,            nullptr,                nullptr,            Feature::Always},
     {Cmd::FileDrawGraph,         "mmFileDrawGraph",      "mmFileDrawGraph_15",         tag::Graph,           "DrawGraphHint_30",     "graph",            Feature::Always},
     {Cmd::FileShowTable,         "mmFileShowTable",      "mmFileShowTable_15",         tag::ShowTable,       "ShowTableHint_30",     "table",            Feature::GraphsAndTables},
     {Cmd::FileImport,            "mmFileImport",         "mmFileImport_15",            tag::None,            nullptr,                "import",           Feature::Import},

@@ -41,6 +41,7 @@
 #include "app/project/installation_dialog.h"
 #include "app/project/structure_names_dialog.h"
 #include "app/pv/pv_commands.h"
+#include "app/reports/compare_window.h"
 #include "app/reports/header_dialog.h"
 #include "app/reports/report_commands.h"
 #include "app/protocol/protocol_service.h"
@@ -302,6 +303,7 @@ void TfrmMainForm::buildMenus() {
     addCommand(mmFile_, Cmd::FilePROCreate);
     addCommand(mmFile_, Cmd::FilePROPreview);
     addCommand(mmFile_, Cmd::FilePrintStructure);
+    addCommand(mmFile_, Cmd::FileCompare);
     QAction* graphSeparator = mmFile_->addSeparator();
     graphSeparator->setObjectName(QStringLiteral("N_DrawGraph"));
     graphSeparator->setVisible(offered(Feature::GraphsAndTables));
@@ -735,7 +737,8 @@ bool TfrmMainForm::hasResultTableFocus() const {
 
 void TfrmMainForm::refreshFileMenu() {
     const bool any = openProjectCount() > 0;
-    for (Cmd id : {Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FilePreview, Cmd::FilePrintStructure}) {
+    for (Cmd id : {Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FilePreview, Cmd::FilePrintStructure,
+                   Cmd::FileCompare}) {
         if (QAction* a = commandMenuAction(id)) a->setEnabled(any);
     }
     if (QAction* a = commandMenuAction(Cmd::FileExport)) a->setEnabled(any && resultTableShown());
@@ -895,6 +898,9 @@ void TfrmMainForm::run(Cmd id) {
             if (active) active->addAllMainProtectiveConductors();
             break;
         case Cmd::FileExport: exportResultTable(this, active ? active->resultTable() : nullptr); break;
+        case Cmd::FileCompare:
+            if (active) compareWithPreviousInspection(this, *active, settings());
+            break;
         case Cmd::EditCopyErg:
             if (active && active->resultTable()) copySelectionToClipboard(*active->resultTable());
             break;
