@@ -642,12 +642,12 @@ void MainWindowTest::newWindowsComeToTheFrontInsideTheArea() {
     QCOMPARE(formOf(front()), next);
     kor::app::TfrmChildForm* opened = w->openProject(box_->dir.filePath(QStringLiteral("Site.QTL")));
     QVERIFY(opened);
-    QCOMPARE(front()->widget(), opened);
+    QCOMPARE(formOf(front()), opened);
     QVERIFY(inside(front()));
 
     area->activeSubWindow()->showMaximized();
     kor::app::TfrmChildForm* maximised = w->newStructure();
-    QCOMPARE(front()->widget(), maximised);
+    QCOMPARE(formOf(front()), maximised);
     QVERIFY(front()->isMaximized());
 }
 
