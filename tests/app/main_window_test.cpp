@@ -513,19 +513,19 @@ void MainWindowTest::openingMissingOrCaptureFiles() {
     QFile f(capture);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    // A capture file is imported, not opened: an empty one gives an empty project.
+    // A capture file is imported, not opened: an empty one holds no capture and is refused.
     box_->prompter.clear();
-    QVERIFY(w->openProject(capture));
-    QCOMPARE(w->openProjectCount(), 1);
-    QVERIFY(!w->activeProject()->hasFile());
+    QVERIFY(!w->openProject(capture));
+    QCOMPARE(w->openProjectCount(), 0);
     QVERIFY(!box_->prompter.saw(text("msgFileNotExist_35")));
+    QVERIFY(!box_->prompter.messages().empty());
 
     // A file that cannot be read: reported, and still remembered as recent.
     const QString broken = box_->dir.filePath(QStringLiteral("broken.QTL"));
     QVERIFY(QDir().mkpath(broken));
     box_->prompter.clear();
     QVERIFY(!w->openProject(broken));
-    QCOMPARE(w->openProjectCount(), 1);
+    QCOMPARE(w->openProjectCount(), 0);
     QVERIFY(box_->prompter.saw(text("msgOpenFailed_35")));
     QCOMPARE(w->recentFiles().paths(), QStringList{broken});
 }

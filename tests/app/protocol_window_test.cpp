@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(pageNumber(*w), QStringLiteral("2/4"));
         QTableWidget* grid = w->shownSheet()->grid();
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("UV Keller"));
-        QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("2"));  // no number typed: the position
-        QCOMPARE(grid->item(1, 11)->text(), QStringLiteral("0.81 / 0.28k"));
+        QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("1"));  // circuits count from 1, the board's row has none
+        QCOMPARE(grid->item(1, 11)->text(), QStringLiteral("0,81 / 280"));  // in the column's units, German comma
         QVERIFY(!(grid->item(4, 1)->flags() & Qt::ItemIsEditable));  // beyond the last circuit
         w->action(QStringLiteral("pmPageLast"))->trigger();
         QCOMPARE(w->shownSheet()->sheet(), 4);
@@ -145,7 +145,7 @@ private slots:
         w->showPage(3);
         QCOMPARE(w->shownSheet()->sheet(), 2);
         QTableWidget* grid = w->shownSheet()->grid();
-        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("23"));
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("22"));
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Stromkreis 22"));
         QVERIFY(grid->item(8, 1)->flags() & Qt::ItemIsEditable);
         QVERIFY(!(grid->item(9, 1)->flags() & Qt::ItemIsEditable));
