@@ -96,11 +96,19 @@ bool confirmReplacing(Prompter& prompter, const std::vector<std::string>& replac
     return prompter.question(question, text::Text("mbcConfirmation_20"), Buttons::YesNo) == Answer::Yes;
 }
 
-bool setModified(int fd, const char* path, const std::optional<timespec>& modified) {
+// The access time stays; the modification time becomes the one stored in the archive.
+std::array<timespec, 2> storedTimes(const timespec& modified) { return {timespec{0, UTIME_OMIT}, modified}; }
+
+bool setModified(int fd, const std::optional<timespec>& modified) {
     if (!modified) return true;
-    const std::array<timespec, 2> times = {timespec{0, UTIME_OMIT}, *modified};
-    return fd >= 0 ? ::futimens(fd, times.data()) == 0
-                   : ::utimensat(AT_FDCWD, path, times.data(), AT_SYMLINK_NOFOLLOW) == 0;
+    const auto times = storedTimes(*modified);
+    return ::futimens(fd, times.data()) == 0;
+}
+
+bool setModified(const std::filesystem::path& path, const std::optional<timespec>& modified) {
+    if (!modified) return true;
+    const auto times = storedTimes(*modified);
+    return ::utimensat(AT_FDCWD, path.c_str(), times.data(), AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool writeAll(int fd, const char* data, size_t left) {
@@ -145,7 +153,7 @@ UnpackResult inflate(zip_t* archive, const PlannedEntry& entry, const fs::path& 
             return Outcome(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
         }
     }
-    if (!setModified(out.get(), nullptr, entry.modified) || !out.close()) {
+    if (!setModified(out.get(), entry.modified) || !out.close()) {
         return Outcome(UnpackStatus::WriteFailed, entry.name, systemReason(errno));
     }
     return Outcome(UnpackStatus::Done);
@@ -161,7 +169,7 @@ void setFolderTimes(const fs::path& folder, const Plan& plan) {
         return std::distance(a->relative.begin(), a->relative.end()) >
                std::distance(b->relative.begin(), b->relative.end());
     });
-    for (const PlannedEntry* entry : folders) setModified(-1, (folder / entry->relative).c_str(), entry->modified);
+    for (const PlannedEntry* entry : folders) setModified(folder / entry->relative, entry->modified);
 }
 
 UnpackResult unpack(zip_t* archive, const fs::path& archiveFile, fs::path folder, Prompter& prompter,
