@@ -15,6 +15,7 @@
 #include "core/packed_project_plan.h"
 #include "core/packed_project_staging.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::core {
 
@@ -61,21 +62,6 @@ constexpr size_t kListedFiles = 20;
 std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // The catalogue text with %1, %2, ... replaced in one pass (a value holding "%2" stays as it is).
-std::string filled(std::string_view key, std::initializer_list<std::string> values) {
-    const std::string text = text::Text(key);
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const size_t n = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '0') : 0;
-        if (text[i] == '%' && n >= 1 && n <= values.size()) {
-            out += *(values.begin() + (n - 1));
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // 1288490189 -> "1 288 490 189": sizes of this order are read at a glance.
 std::string grouped(uint64_t value) {
     std::string digits = std::to_string(value);
@@ -90,8 +76,8 @@ bool confirmReplacing(Prompter& prompter, const std::vector<std::string>& replac
     } else {
         std::string names;
         for (size_t i = 0; i < replaced.size() && i < kListedFiles; ++i) names += "\n" + replaced[i];
-        if (replaced.size() > kListedFiles) names += "\n" + filled("msgUnpackMoreFiles_50", {std::to_string(replaced.size() - kListedFiles)});
-        question = filled("msgUnpackReplaces_50", {names});
+        if (replaced.size() > kListedFiles) names += "\n" + text::TextWith("msgUnpackMoreFiles_50", {std::to_string(replaced.size() - kListedFiles)});
+        question = text::TextWith("msgUnpackReplaces_50", {names});
     }
     return prompter.question(question, text::Text("mbcConfirmation_20"), Buttons::YesNo) == Answer::Yes;
 }
@@ -304,10 +290,10 @@ std::string UnpackResult::messageKey() const {
 std::string UnpackResult::message() const {
     const std::string key = messageKey();
     switch (status) {
-        case UnpackStatus::Damaged: return entry.empty() ? filled(key, {detail}) : filled(key, {entry, detail});
-        case UnpackStatus::UnsafeEntry: return filled(key, {entry});
+        case UnpackStatus::Damaged: return entry.empty() ? text::TextWith(key, {detail}) : text::TextWith(key, {entry, detail});
+        case UnpackStatus::UnsafeEntry: return text::TextWith(key, {entry});
         case UnpackStatus::TooLarge:
-        case UnpackStatus::TooManyEntries: return filled(key, {grouped(size), grouped(limit)});
+        case UnpackStatus::TooManyEntries: return text::TextWith(key, {grouped(size), grouped(limit)});
         default: break;
     }
     if (key.empty()) return {};

@@ -10,6 +10,7 @@
 #include "instrument/download_older.h"
 #include "instrument/identification.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/link_timing.h"
 #include "instrument/reply_requests.h"
 #include "instrument/structure_download.h"
@@ -284,7 +285,7 @@ MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
         }
         interruptions = 0;
         if (failedInARow == kFailedRecordsInARow && index < count) {
-            link.prompter().info(InstrumentText("msgDLoadGaveUp_50", {std::to_string(kFailedRecordsInARow),
+            link.prompter().info(text::TextWith("msgDLoadGaveUp_50", {std::to_string(kFailedRecordsInARow),
                                                                       std::to_string(index), std::to_string(count)}));
             result.stoppedEarly = true;
             result.gaveUp = true;
@@ -430,7 +431,7 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
     outcome.corrupted = read.corrupted;
     outcome.cancelled = read.cancelled;
     if (read.corrupted > 0) {
-        link.prompter().info(InstrumentText("msgCorruptedMeasurements_50",
+        link.prompter().info(text::TextWith("msgCorruptedMeasurements_50",
                                             {std::to_string(read.corrupted), RecordList(read.corruptedWhich)}));
     }
 

@@ -1,26 +1,17 @@
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 
-#include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::instrument {
 
-std::string InstrumentText(std::string_view key, std::initializer_list<std::string_view> values) {
-    std::string text = text::Text(key);
-    int n = 0;
-    for (std::string_view value : values) {
-        const std::string marker = "%" + std::to_string(++n);
-        if (const std::size_t at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), value);
-    }
-    return text;
-}
-
 std::string ArrivedOf(int arrived, int expected) {
-    return InstrumentText("msgDLoadArrived_50", {std::to_string(arrived), std::to_string(expected)});
+    return text::TextWith("msgDLoadArrived_50", {std::to_string(arrived), std::to_string(expected)});
 }
 
 std::string RecordName(int number, std::string_view location) {
-    if (location.empty()) return InstrumentText("msgRecordNo_50", {std::to_string(number)});
-    return InstrumentText("msgRecordNoAt_50", {std::to_string(number), location});
+    if (location.empty()) return text::TextWith("msgRecordNo_50", {std::to_string(number)});
+    return text::TextWith("msgRecordNoAt_50", {std::to_string(number), location});
 }
 
 std::string LevelText(const int* numbers, std::size_t count) {

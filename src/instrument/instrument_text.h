@@ -1,5 +1,5 @@
 #pragma once
-// Catalogue texts with values in them: "%1", "%2", ... of the text are replaced in order.
+// Texts of instrument messages that name what arrived and which records.
 
 #include <initializer_list>
 #include <string>
@@ -7,8 +7,6 @@
 #include <vector>
 
 namespace kor::instrument {
-
-std::string InstrumentText(std::string_view key, std::initializer_list<std::string_view> values);
 
 // "n of m measurements arrived.": what a download that broke off says of itself.
 std::string ArrivedOf(int arrived, int expected);

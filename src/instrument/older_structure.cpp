@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "instrument/download_older.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "text/catalogue.h"
 
 namespace kor::instrument {
@@ -38,7 +39,7 @@ int Level(const StructureNode& node) {
 }  // namespace
 
 std::string CorruptedRecordsMessage(const DownloadOutcome& outcome) {
-    return InstrumentText("msgCorruptedData_50",
+    return text::TextWith("msgCorruptedData_50",
                           {std::to_string(outcome.corrupted), RecordList(outcome.corruptedWhich)});
 }
 

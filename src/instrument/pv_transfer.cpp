@@ -5,6 +5,7 @@
 #include "core/file_text.h"
 #include "instrument/identification.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/measurement_record.h"
 #include "instrument/reply_requests.h"
 #include "instrument/status_line.h"
@@ -137,7 +138,7 @@ PvReceived ReceivePvModules(Link& link, ModelSelection& selection) {
     const bool cancelled = link.progress().cancelled();
     Finish(link);
     if (received.corrupted > 0) {
-        link.prompter().info(InstrumentText("msgCorruptedModules_50", {std::to_string(received.corrupted),
+        link.prompter().info(text::TextWith("msgCorruptedModules_50", {std::to_string(received.corrupted),
                                                                       RecordList(received.corruptedWhich)}));
     }
     if (!complete) {

@@ -6,6 +6,7 @@
 #include "instrument/download_structure.h"
 #include "instrument/hex_text.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "text/catalogue.h"
 
 namespace kor::instrument {
@@ -66,7 +67,7 @@ std::optional<std::string> CheckLevelNumberedSend(const core::StructTree& tree, 
         for (const core::StructNode* item : items) {
             if (item->level() > *limit) {
                 // Named, so that the user finds what to move.
-                return InstrumentText("msgStructTooDeep_70", {std::to_string(*limit), item->data().Name,
+                return text::TextWith("msgStructTooDeep_70", {std::to_string(*limit), item->data().Name,
                                                               std::to_string(item->level())});
             }
         }

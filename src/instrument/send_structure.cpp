@@ -11,6 +11,7 @@
 #include "instrument/hex_text.h"
 #include "instrument/identification.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/reply_requests.h"
 #include "instrument/send_numbers.h"
 #include "instrument/status_line.h"
@@ -196,7 +197,7 @@ bool MeasurementsMayGo(Link& link, SendOutcome& outcome) {
     outcome.storedMeasurements = std::max(0, stored);
     if (stored <= 0) return true;
     const core::Answer answer =
-        link.prompter().question(InstrumentText("msgSendDeletesMeasurements_70", {std::to_string(stored)}),
+        link.prompter().question(text::TextWith("msgSendDeletesMeasurements_70", {std::to_string(stored)}),
                                  text::Text("mbcWarning_20"), core::Buttons::YesNoCancel);
     outcome.downloadFirst = answer == core::Answer::Yes;
     return answer == core::Answer::No;

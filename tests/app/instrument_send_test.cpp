@@ -23,6 +23,7 @@
 #include "app/project/child_form.h"
 #include "core/item_kind.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument_test_support.h"
 #include "instrument_window_support.h"
 
@@ -117,7 +118,7 @@ void InstrumentSendTest::sentStructureComesBackThroughADownload() {
     QCOMPARE(scratch_->prompter.messages().size(), size_t(3));
     QCOMPARE(scratch_->prompter.messages()[0].text, kor::text::Text("msgSendStructure_35"));
     QCOMPARE(scratch_->prompter.messages()[1].text,
-             kor::instrument::InstrumentText("msgSendDeletesMeasurements_70", {"24"}));
+             kor::text::TextWith("msgSendDeletesMeasurements_70", {"24"}));
     QCOMPARE(scratch_->prompter.messages()[2].text, kor::text::Text("msgSuccesExec_35"));
     QCOMPARE(form->isModified(), modifiedBefore);
     QVERIFY(send->isEnabled());
@@ -144,7 +145,7 @@ void InstrumentSendTest::storedMeasurementsAreDownloadedFirstWhenAsked() {
     scratch_->prompter.answer(Answer::Yes);
     w->action(QStringLiteral("tbnInstrSendStr"))->trigger();
 
-    QVERIFY(scratch_->prompter.saw(kor::instrument::InstrumentText("msgSendDeletesMeasurements_70", {"24"})));
+    QVERIFY(scratch_->prompter.saw(kor::text::TextWith("msgSendDeletesMeasurements_70", {"24"})));
     QVERIFY(!scratch_->prompter.saw(kor::text::Text("msgSuccesExec_35")));
     TfrmChildForm* downloaded = w->activeProject();
     QVERIFY(downloaded && downloaded != form);

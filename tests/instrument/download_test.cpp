@@ -11,6 +11,7 @@
 #include "instrument/download.h"
 #include "instrument/function_codes.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "link_fixture.h"
 #include "results/rebuild.h"
 #include "sim/scenario.h"
@@ -62,7 +63,7 @@ sim::Scenario Generated(int fuses, int perFuse) {
 
 // The message about measurements given up as corrupted, naming them.
 std::string Corrupted(int count, const std::string& which) {
-    return InstrumentText("msgCorruptedMeasurements_50", {std::to_string(count), which});
+    return text::TextWith("msgCorruptedMeasurements_50", {std::to_string(count), which});
 }
 
 // The function records of the measurement items in tree order.
@@ -389,7 +390,7 @@ TEST_F(DownloadTest, AbsurdCountEndsAfterARunOfRefusedRecords) {
     EXPECT_EQ(received("MR1;"), 4U + 10U * 6U);
     std::vector<std::string> refused;
     for (int k = 5; k <= 14; ++k) refused.push_back(RecordName(k));
-    EXPECT_EQ(prompter.infos, (std::vector<std::string>{InstrumentText("msgDLoadGaveUp_50", {"10", "14", "300"}),
+    EXPECT_EQ(prompter.infos, (std::vector<std::string>{text::TextWith("msgDLoadGaveUp_50", {"10", "14", "300"}),
                                                         Corrupted(10, RecordList(refused))}));
     EXPECT_EQ(received("MNN"), 1U) << "the instrument still answers: it is asked for the names";
 }

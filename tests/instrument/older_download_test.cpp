@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "instrument/download.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/download_older.h"
 #include "instrument/instrument_data.h"
 #include "link_fixture.h"
@@ -202,7 +203,7 @@ TEST_F(OlderDownloadTest, CorruptedRecordIsKeptAsItDecodedAndCounted) {
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_FALSE(outcome.complete);
     // Named by its number and location.
-    EXPECT_EQ(prompter.infos.back(), InstrumentText("msgCorruptedData_50", {"1", RecordName(2, "1")}));
+    EXPECT_EQ(prompter.infos.back(), text::TextWith("msgCorruptedData_50", {"1", RecordName(2, "1")}));
 }
 
 TEST_F(OlderDownloadTest, LineThatDiesKeepsEveryRecordThatArrived) {
@@ -295,7 +296,7 @@ TEST_F(OlderDownloadTest, QT233CorruptedValueIsCounted) {
     ASSERT_EQ(outcome.status, DownloadStatus::Done);
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_EQ(prompter.infos.back(),
-              InstrumentText("msgCorruptedData_50", {"1", RecordName(1, std::to_string(scenario.recordsC[0].location))}));
+              text::TextWith("msgCorruptedData_50", {"1", RecordName(1, std::to_string(scenario.recordsC[0].location))}));
 }
 
 // The instrument data dialog's Receive: the older instruments tell who they are as a download does.

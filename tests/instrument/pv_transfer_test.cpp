@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/pv_transfer.h"
 #include "sim_link_fixture.h"
 
@@ -46,7 +47,7 @@ TEST_F(PvTransferTest, ModulesFailingTheirChecksumAreCountedAsCorrupted) {
     EXPECT_TRUE(modules.records.empty());
     EXPECT_EQ(modules.corrupted, 2);
     // Not "successfully completed" beside it.
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{InstrumentText(
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::TextWith(
                                   "msgCorruptedModules_50", {"2", RecordName(1) + ", " + RecordName(2)})});
     EXPECT_EQ(received("MM1;"), 12U) << "six tries each";
 }

@@ -9,6 +9,7 @@
 #include "instrument/crc16.h"
 #include "instrument/download.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/send_numbers.h"
 #include "instrument/send_structure.h"
 #include "sim_link_fixture.h"
@@ -64,14 +65,14 @@ TEST(SendNumbers, DepthThreeRefusesWhatDepthFourTakes) {
     SendNumberMap numbers;
     // The message names the item that stands too deep.
     EXPECT_EQ(CheckLevelNumberedSend(project.tree, "", numbers),
-              InstrumentText("msgStructTooDeep_70", {"3", "F3 Steckdosen", "4"}));
+              text::TextWith("msgStructTooDeep_70", {"3", "F3 Steckdosen", "4"}));
     EXPECT_EQ(CheckLevelNumberedSend(project.tree, "4", numbers), std::nullopt);
     EXPECT_EQ(CheckLevelNumberedSend(project.tree, "7", numbers), std::nullopt) << "any other depth is not checked";
 
     core::Project deeper = FourLevels();
     core::StructNode* fuse = deeper.tree.top().child(0)->child(0)->child(0)->child(0);
     Add(*fuse, "Dose", kind::Connection);
-    EXPECT_EQ(CheckLevelNumberedSend(deeper.tree, "4", numbers), InstrumentText("msgStructTooDeep_70", {"4", "Dose", "5"}));
+    EXPECT_EQ(CheckLevelNumberedSend(deeper.tree, "4", numbers), text::TextWith("msgStructTooDeep_70", {"4", "Dose", "5"}));
 }
 
 TEST(SendNumbers, MoreThan199ChildrenAndKindsWithoutWireTypeAreRefused) {
@@ -171,7 +172,7 @@ TEST_F(SendTest, LevelNumberedSendComesBackThroughADownload) {
     EXPECT_TRUE(outcome.deleted);
     EXPECT_EQ(prompter.infos, std::vector<std::string>{Failure("msgSuccesExec_35")});
     EXPECT_EQ(prompter.questions, (std::vector<std::string>{Failure("msgSendStructure_35"),
-                                                             InstrumentText("msgSendDeletesMeasurements_70", {"24"})}));
+                                                             text::TextWith("msgSendDeletesMeasurements_70", {"24"})}));
     EXPECT_EQ(outcome.storedMeasurements, 24);
     EXPECT_TRUE(received("MCM") > 0);
     const auto items = commandsStartingWith("MAS;");
@@ -199,7 +200,7 @@ TEST_F(SendTest, IdentifierBasedSendComesBackThroughADownload) {
     const SendOutcome outcome = send(project);
     ASSERT_EQ(outcome.status, SendStatus::Sent);
     EXPECT_EQ(prompter.questions, (std::vector<std::string>{Failure("msgDeleteStructure_70"),
-                                                             InstrumentText("msgSendDeletesMeasurements_70", {"9"})}));
+                                                             text::TextWith("msgSendDeletesMeasurements_70", {"9"})}));
     EXPECT_TRUE(received("MCM") > 0);
     EXPECT_EQ(commandsStartingWith("MAS").size(), 5U);
     EXPECT_TRUE(commandsStartingWith("MFM").empty());
@@ -228,7 +229,7 @@ TEST_F(SendTest, StoredMeasurementsAreNamedAndCanBeDownloadedFirst) {
         EXPECT_TRUE(kept.downloadFirst);
         EXPECT_EQ(std::to_string(kept.storedMeasurements), c.stored);
         ASSERT_EQ(prompter.questions.size(), 2U);
-        EXPECT_EQ(prompter.questions[1], InstrumentText("msgSendDeletesMeasurements_70", {c.stored}));
+        EXPECT_EQ(prompter.questions[1], text::TextWith("msgSendDeletesMeasurements_70", {c.stored}));
         EXPECT_FALSE(received("MCM") > 0);
         EXPECT_TRUE(commandsStartingWith("MAS").empty());
         EXPECT_EQ(simulator->commands().back(), "MEX");
@@ -277,7 +278,7 @@ TEST_F(SendTest, TooDeepStructureIsRefusedBeforeTheInstrumentDeletesAnything) {
     EXPECT_FALSE(received("MCM") > 0);
     EXPECT_TRUE(commandsStartingWith("MAS").empty());
     ASSERT_EQ(prompter.infos.size(), 2U);
-    EXPECT_EQ(prompter.infos[0], InstrumentText("msgStructTooDeep_70", {"3", "F3 Steckdosen", "4"}));
+    EXPECT_EQ(prompter.infos[0], text::TextWith("msgStructTooDeep_70", {"3", "F3 Steckdosen", "4"}));
     EXPECT_EQ(prompter.infos[1], Failure("msgStrucNotSendSucces"));
 }
 

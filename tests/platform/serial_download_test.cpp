@@ -11,6 +11,7 @@
 #include "instrument/clock.h"
 #include "instrument/download.h"
 #include "instrument/instrument_text.h"
+#include "text/text_with.h"
 #include "instrument/link.h"
 #include "instrument/port_settings.h"
 #include "instrument/progress.h"
@@ -184,7 +185,7 @@ TEST(SerialDownload, SlowInstrumentWithABrokenLocationLineKeepsEveryOtherRecordI
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_EQ(outcome.received, 2);
     // Its location line never came intact: named by its number alone.
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{instrument::InstrumentText(
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{kor::text::TextWith(
                                   "msgCorruptedMeasurements_50", {"1", instrument::RecordName(2)})});
     std::vector<std::string> placed;
     outcome.project->tree.top().forEach([&](const core::StructNode& node) {
