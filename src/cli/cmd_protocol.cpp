@@ -193,6 +193,8 @@ int runProtocol(const Args& args) {
         return kExitFileError;
     }
     items = project.tree.itemsInTreeOrder();
+    // A cut protocol is still written, but never without saying so.
+    if (run.pages.leftOut > 0) std::cerr << reports::pagesLeftOutMessage(run.pages) << "\n";
 
     if (o.json) {
         std::cout << protocolJson(*object, run.pages, items).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)

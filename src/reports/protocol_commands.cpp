@@ -1,6 +1,7 @@
 #include "reports/protocol_commands.h"
 
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::reports {
 
@@ -39,6 +40,11 @@ ProtocolRun previewProtocol(core::Project& project, core::StructNode* selected, 
     core::StructNode* object = protocolObject(project.tree, selected);
     if (!object) return {};
     return pagesFor(project, *object, PageListMode::Preview, drawing);
+}
+
+std::string pagesLeftOutMessage(const TFileProtData_DE& pages) {
+    return text::TextWith("msgProtocolPagesLeftOut_70",
+                          {std::to_string(kMaxPageEntries), std::to_string(pages.leftOut)});
 }
 
 }  // namespace kor::reports

@@ -3,6 +3,8 @@
 // page list and filling. The program opens its protocol window on the result; kor-cli prints
 // or writes it.
 
+#include <string>
+
 #include "core/project.h"
 #include "core/prompter.h"
 #include "reports/protocol_fill.h"
@@ -30,5 +32,8 @@ ProtocolRun createProtocol(core::Project& project, core::StructNode* selected, c
                            const StructureDrawingCounter& drawing, core::Prompter* prompter);
 // Preview: the same without the question and without filling.
 ProtocolRun previewProtocol(core::Project& project, core::StructNode* selected, const StructureDrawingCounter& drawing);
+
+// What to tell the user when the page list is full and pages were left out of it.
+std::string pagesLeftOutMessage(const TFileProtData_DE& pages);
 
 }  // namespace kor::reports

@@ -27,7 +27,10 @@ public:
         if (mode_ == PageListMode::Create) n.data().ShowIndex.DE = ++last_;
     }
     void add(int sheet, core::StructNode& item, int continuation = 0, int drawingPage = 0, int firstRow = 0) {
-        if (list_.pages.size() >= static_cast<size_t>(kMaxPageEntries)) return;
+        if (list_.pages.size() >= static_cast<size_t>(kMaxPageEntries)) {
+            ++list_.leftOut;
+            return;
+        }
         TPageData_DE page;
         page.sheet = sheet;
         page.protocolNumber = item.data().ShowIndex.DE;
@@ -176,7 +179,10 @@ TFileProtData_DE buildPageList(core::StructTree& tree, core::StructNode& object,
     if (!list.pages.empty()) {
         const std::vector<int> firstRows = drawing.pageFirstRows(object);
         for (size_t p = 0; p < firstRows.size(); ++p) {
-            if (list.pages.size() >= static_cast<size_t>(kMaxPageEntries)) break;
+            if (list.pages.size() >= static_cast<size_t>(kMaxPageEntries)) {
+                list.leftOut += static_cast<int>(firstRows.size() - p);
+                break;
+            }
             TPageData_DE page;
             page.sheet = 3;
             page.protocolNumber = object.data().ShowIndex.DE;

@@ -28,6 +28,7 @@ struct TPageData_DE {
 struct TFileProtData_DE {
     std::vector<TPageData_DE> pages;
     int currentPage = 1;  // 1-based
+    int leftOut = 0;      // pages beyond kMaxPageEntries, which the list does not hold
 
     int pageCount() const { return static_cast<int>(pages.size()); }
     const TPageData_DE* current() const {

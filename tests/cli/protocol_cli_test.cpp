@@ -109,6 +109,22 @@ TEST(KorCliProtocol, JsonOfAFreshProtocol) {
     EXPECT_EQ(nlohmann::json::parse(garage.out)["pages"].size(), 2u);  // sheet 1 and the drawing
 }
 
+// The page list holds 500 pages; a larger protocol is cut, and the user is told how much.
+TEST(KorCliProtocol, ProtocolBeyondFiveHundredPagesSaysWhatIsLeftOut) {
+    kor::testing::TempDir dir;
+    kor::core::Project project;
+    auto* house = add(project.tree.top(), kind::Object, "Wohnanlage");
+    for (int b = 0; b < 300; ++b) add(*house, kind::Block, "UV " + std::to_string(b));
+    const auto file = dir / "large.QTL";
+    ASSERT_TRUE(kor::core::writeProject(project, file));
+    const CliRun run = korCli("protocol --json " + shellQuoted(file.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["pages"].size(), 500u);
+    EXPECT_NE(run.err.find("500"), std::string::npos) << run.err;
+    const auto leftOut = run.err.substr(run.err.find("500") + 3);
+    EXPECT_NE(leftOut.find_first_of("123456789"), std::string::npos) << run.err;
+}
+
 TEST(KorCliProtocol, StoredProtocolIsKeptUnlessRecreated) {
     kor::testing::TempDir dir;
     const auto file = writeHouse(dir, true);

@@ -129,12 +129,16 @@ TEST(ProtocolPageList, DrawingPagesAndTheLimitOfFiveHundred) {
     const StructureLayoutCounter tenRows(10);
     const auto list = buildPageList(project.tree, *object, PageListMode::Create, tenRows);
     EXPECT_EQ(list.pageCount(), kMaxPageEntries);
+    // Sheet 1, 300 boards' sheets 2 and 3 and the drawing's pages: what does not fit is counted.
+    const auto drawingPages = static_cast<int>(tenRows.pageFirstRows(*object).size());
+    EXPECT_EQ(list.leftOut, 1 + 300 * 2 + drawingPages - kMaxPageEntries);
 
     core::Project small;
     StructNode* house = add(small.tree.top(), kind::Object, "House");
     for (int b = 0; b < 25; ++b) add(*house, kind::Block, "UV" + std::to_string(b));  // 26 drawing rows
     const auto withDrawing = buildPageList(small.tree, *house, PageListMode::Create, tenRows);
     ASSERT_EQ(withDrawing.pageCount(), 1 + 25 * 2 + 3);
+    EXPECT_EQ(withDrawing.leftOut, 0);
     EXPECT_EQ(withDrawing.pages.back().drawingPage, 3);
     EXPECT_EQ(withDrawing.pages.back().drawingFirstRow, 20);
 }

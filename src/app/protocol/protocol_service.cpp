@@ -13,6 +13,7 @@
 #include "reports/protocol_commands.h"
 #include "reports/protocol_print.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::app {
 
@@ -65,6 +66,7 @@ void ProtocolService::run(TfrmChildForm& form, bool create) {
     if (run.outcome != reports::ProtocolOutcome::Ready) return;
     if (create) form.setModified(true);
     pages_ = std::move(run.pages);
+    if (pages_.leftOut > 0) prompter().info(reports::pagesLeftOutMessage(pages_));
     window_->open(project, pages_, [&form] { form.setModified(true); });
     if (openWindow_) {
         window_->exec();
