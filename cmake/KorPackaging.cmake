@@ -23,16 +23,18 @@ set(CPACK_PACKAGE_VERSION ${KOR_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "KOR - Software")
 set(CPACK_PACKAGE_CONTACT "KOR - Software developers <packaging@kor-software.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "measurements of electrical installation testers")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "measurements of electrical installation testers
- KOR - Software is the PC side of the KOR / Quantelo hand-held installation
- testers. It downloads the stored measurements (continuity, insulation, loop
- and line impedance, RCD, earth, PV strings) over a serial line into a tree
- that mirrors the installation, keeps projects in files, shows and exports
- the results, prints reports and the ZVEH / SiNa / ÖVE inspection protocol,
- and sends prepared structures back to the instrument.
- .
- The package holds the desktop program kor-software, its command-line twin
- kor-cli and the instrument simulator kor-sim.")
+# CPack puts the summary on the first line and indents these lines itself; an empty line becomes
+# Debian's paragraph mark " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KOR - Software is the PC side of the KOR / Quantelo hand-held installation
+testers. It downloads the stored measurements (continuity, insulation, loop
+and line impedance, RCD, earth, PV strings) over a serial line into a tree
+that mirrors the installation, keeps projects in files, shows and exports
+the results, prints reports and the ZVEH / SiNa / ÖVE inspection protocol,
+and sends prepared structures back to the instrument.
+
+The package holds the desktop program kor-software, its command-line twin
+kor-cli and the instrument simulator kor-sim, with the workbook reader the
+programs start to read PV module catalogues.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -78,7 +78,12 @@ fs::path WorkbookReaderPath() {
     if (const char* own = std::getenv("KOR_XLS_READER"); own != nullptr && *own != '\0') return own;
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return (error ? fs::path() : self.parent_path()) / "kor-xls-reader";
+    const fs::path folder = error ? fs::path() : self.parent_path();
+    // Built programs sit beside each other; an installed reader is a helper of the programs, not
+    // a command of its own, and lives in the libexec folder beside bin.
+    const fs::path installed = folder.parent_path() / "libexec" / "kor-software" / "kor-xls-reader";
+    if (!fs::exists(folder / "kor-xls-reader", error) && fs::exists(installed, error)) return installed;
+    return folder / "kor-xls-reader";
 }
 
 namespace {

@@ -45,7 +45,8 @@ struct WorkbookCells {
     std::string detailValue;    // what stands for its "%1"
 };
 
-// The reader program: $KOR_XLS_READER when set, else "kor-xls-reader" beside the running program.
+// The reader program: $KOR_XLS_READER when set, else "kor-xls-reader" beside the running program,
+// else the installed one in ../libexec/kor-software.
 std::filesystem::path WorkbookReaderPath();
 
 // Runs `reader WORKBOOK` and collects its rows. The reader is stopped and nothing is returned
