@@ -210,6 +210,20 @@ TEST_F(KorCliFiles, PvModuleCatalogue) {
     EXPECT_EQ(korCli("pv-modules list").exitCode, 1);
 }
 
+// Installed, the workbook reader is a helper out of the PATH, in libexec/kor-software beside bin.
+TEST_F(KorCliFiles, InstalledLayoutFindsTheWorkbookReaderInLibexec) {
+    const fs::path prefix = dir_ / "usr";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "libexec" / "kor-software");
+    fs::copy_file(fs::path(KOR_BIN_DIR) / "kor-cli", prefix / "bin" / "kor-cli");
+    fs::copy_file(fs::path(KOR_BIN_DIR) / "kor-xls-reader", prefix / "libexec" / "kor-software" / "kor-xls-reader");
+    const std::string workbook = quoted((kData / "pv" / "privat_db.xls").string());
+    const std::string data = "KOR_DATA_DIR=" + quoted(KOR_BUILD_DATA_DIR) + " ";
+    const CliRun run = kor::testing::runCommand(data + quoted((prefix / "bin" / "kor-cli").string()) + " pv-modules catalogue --json " + workbook);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["modules"].size(), 7U);
+}
+
 // The messages name the file, the cell and the reason (never the library that read the file).
 TEST_F(KorCliFiles, PvModuleCatalogueMessagesNameFileCellAndReason) {
     const fs::path noValue = kData / "pv" / "workbooks" / "formula_without_value.xlsx";
