@@ -75,6 +75,14 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// The title on the frame of the window the project window sits in.
+QString frameTitle(const QWidget* form) {
+    for (const QWidget* w = form; w != nullptr; w = w->parentWidget()) {
+        if (const auto* frame = qobject_cast<const QMdiSubWindow*>(w)) return frame->windowTitle();
+    }
+    return {};
+}
+
 int countKind(const kor::app::TfrmChildForm& form, int32_t k) {
     int n = 0;
     form.project().tree.top().forEach([&](const kor::core::StructNode& node) { n += node.data().Type == k ? 1 : 0; });
@@ -351,6 +359,7 @@ void MainWindowTest::savesAndReopensAProject() {
     QVERIFY(form->hasFile());
     QVERIFY(!form->isModified());
     QCOMPARE(form->windowTitle(), QStringLiteral("Site.QTL"));
+    QCOMPARE(frameTitle(form), QStringLiteral("Site.QTL"));
     QCOMPARE(w->recentFiles().paths(), QStringList{path});
 
     // Unchanged: closing asks nothing.
@@ -760,6 +769,7 @@ void MainWindowTest::anotherProgramsLockIsToldBeforeOpening() {
     kor::app::TfrmChildForm* form = w->openProject(path);
     QVERIFY(form);
     QVERIFY(form->windowTitle().contains(QString::fromStdString(text("ReadOnlyMark_20"))));
+    QCOMPARE(frameTitle(form), form->windowTitle());
     const QString copy = box_->dir.filePath(QStringLiteral("Copy.QTL"));
     box_->files.answer(copy);
     w->action(QStringLiteral("mmFileSave"))->trigger();

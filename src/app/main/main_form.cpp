@@ -130,6 +130,10 @@ ProjectSubWindow::ProjectSubWindow(TfrmChildForm* form, int number) : form_(form
     scroll->setWidgetResizable(true);
     scroll->setWidget(form);
     setWidget(scroll);
+    // The frame shows the project's title, which the project window keeps (file name, read-only
+    // mark); the scroll area between them would otherwise leave the frame without one.
+    form->installEventFilter(this);
+    setWindowTitle(form->windowTitle());
     setWindowIcon(QApplication::windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ProjectWindow%1").arg(number));
@@ -138,6 +142,11 @@ ProjectSubWindow::ProjectSubWindow(TfrmChildForm* form, int number) : form_(form
     if (QMenu* frameMenu = systemMenu()) {
         for (QAction* entry : frameMenu->actions()) entry->setShortcuts({});
     }
+}
+
+bool ProjectSubWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_ && event->type() == QEvent::WindowTitleChange) setWindowTitle(form_->windowTitle());
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void ProjectSubWindow::closeEvent(QCloseEvent* event) {

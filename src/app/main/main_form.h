@@ -54,6 +54,7 @@ signals:
     void closed(ProjectSubWindow* window);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
