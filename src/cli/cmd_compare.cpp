@@ -1,5 +1,6 @@
 // kor-cli compare OLD.QTL NEW.QTL [--json]: how each circuit changed since the previous
 // inspection: per measured quantity the worst value of each inspection, the change and a trend.
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "reports/protocol_values.h"
 #include "results/inspection_compare.h"
 #include "text/catalogue.h"
 
@@ -42,7 +44,10 @@ nlohmann::json asJson(const std::string& oldFile, const std::string& newFile, co
     return {{"old", oldFile}, {"new", newFile}, {"circuits", std::move(circuits)}, {"worse", c.worse}, {"better", c.better}};
 }
 
-std::string shown(const std::string& text) { return text.empty() ? "-" : text; }
+// The measured text as a number of the quantity's unit ("23.1m" under mA: "23,1").
+std::string shown(const std::string& text, int unitExponent) {
+    return text.empty() ? "-" : reports::printedValue(text, unitExponent, reports::languageDecimalSeparator());
+}
 
 void printTable(const results::InspectionComparison& c) {
     for (const auto& circuit : c.circuits) {
@@ -53,9 +58,11 @@ void printTable(const results::InspectionComparison& c) {
         for (const auto& q : circuit.quantities) {
             std::ostringstream change;
             if (q.change) change << std::showpos << std::fixed << std::setprecision(1) << *q.change * 100 << " %";
+            std::string changeText = change.str();
+            std::replace(changeText.begin(), changeText.end(), '.', reports::languageDecimalSeparator());
             std::cout << "  " << std::left << std::setw(9) << q.quantity << std::setw(6) << q.unit << std::right
-                      << std::setw(10) << shown(q.oldText) << (q.oldFailed ? "!" : " ") << std::setw(10) << shown(q.newText)
-                      << (q.newFailed ? "!" : " ") << std::setw(10) << change.str();
+                      << std::setw(10) << shown(q.oldText, q.unitExponent) << (q.oldFailed ? "!" : " ") << std::setw(10) << shown(q.newText, q.unitExponent)
+                      << (q.newFailed ? "!" : " ") << std::setw(10) << changeText;
             if (circuit.match == results::CircuitMatch::Matched) {
                 const char* key = q.trend == results::Trend::Worse    ? "cliCompareWorse_90"
                                   : q.trend == results::Trend::Better ? "cliCompareBetter_90"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "reports/protocol_values.h"
 #include "text/catalogue.h"
 
 namespace kor::print {
@@ -16,10 +17,12 @@ namespace {
 
 QString T(const char* key) { return QString::fromStdString(text::Text(key)); }
 
-QString valueText(const std::string& text, bool failed) {
+// The measured text as a number of the column's unit ("23.1m" under mA: "23,1").
+QString valueText(const std::string& text, int unitExponent, bool failed) {
     if (text.empty()) return QStringLiteral("-");
+    const std::string shown = reports::printedValue(text, unitExponent, reports::languageDecimalSeparator());
     // A failed measurement keeps its mark on paper without colour.
-    return QString::fromStdString(text) + (failed ? QStringLiteral(" !") : QString());
+    return QString::fromStdString(shown) + (failed ? QStringLiteral(" !") : QString());
 }
 
 QString trendText(const results::CircuitChange& circuit, const results::QuantityChange& q) {
@@ -55,11 +58,13 @@ std::vector<ComparisonRow> comparisonRows(const results::InspectionComparison& c
             if (onlyWorse && !worse) continue;
             QString change;
             if (q.change)
-                change = (*q.change > 0 ? QStringLiteral("+") : QString()) + QString::number(*q.change * 100, 'f', 1) +
+                change = (*q.change > 0 ? QStringLiteral("+") : QString()) +
+                         QString::number(*q.change * 100, 'f', 1)
+                             .replace(QLatin1Char('.'), QLatin1Char(reports::languageDecimalSeparator())) +
                          QStringLiteral(" %");
             rows.push_back({{QString::fromStdString(circuit.path), QString::fromStdString(q.quantity),
-                             QString::fromStdString(q.unit), valueText(q.oldText, q.oldFailed),
-                             valueText(q.newText, q.newFailed), change, trendText(circuit, q)},
+                             QString::fromStdString(q.unit), valueText(q.oldText, q.unitExponent, q.oldFailed),
+                             valueText(q.newText, q.unitExponent, q.newFailed), change, trendText(circuit, q)},
                             worse});
         }
     }

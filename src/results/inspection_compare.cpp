@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/item_kind.h"
 #include "results/function_record_parser.h"
@@ -70,7 +72,8 @@ struct CircuitValues {
 };
 
 CircuitValues worstValues(const core::StructNode& circuit, std::string_view variant) {
-    std::array<std::array<AggregationState, 7>, kQuantities.size()> states{};
+    // On the heap: clang 14 crashes trying to evaluate this many zeroed states as a constant.
+    std::vector<std::array<AggregationState, 7>> states(kQuantities.size());
     std::optional<double> limit;
     auto data = std::make_unique<TResultsData>();
     for (const auto& child : circuit.children()) {
@@ -106,6 +109,10 @@ CircuitValues worstValues(const core::StructNode& circuit, std::string_view vari
         }
     }
     return out;
+}
+
+int unitExponent(const QuantitySpec& spec) {
+    return static_cast<int>(std::lround(std::log10(spec.unitScale)));
 }
 
 std::optional<double> shownValue(const QuantitySpec& spec, const std::string& text) {
@@ -146,6 +153,7 @@ QuantityChange compareQuantity(size_t q, const CircuitValues& before, const Circ
     QuantityChange c;
     c.quantity = spec.name;
     c.unit = spec.unit;
+    c.unitExponent = unitExponent(spec);
     c.oldText = before.values[q].text;
     c.newText = after.values[q].text;
     c.oldValue = shownValue(spec, c.oldText);
@@ -262,6 +270,7 @@ InspectionComparison CompareInspections(const core::StructNode& oldTop, const co
             QuantityChange c;
             c.quantity = kQuantities[q].name;
             c.unit = kQuantities[q].unit;
+            c.unitExponent = unitExponent(kQuantities[q]);
             (old ? c.oldText : c.newText) = values.values[q].text;
             (old ? c.oldValue : c.newValue) = shownValue(kQuantities[q], values.values[q].text);
             (old ? c.oldFailed : c.newFailed) = failedStatus(values.values[q].status);

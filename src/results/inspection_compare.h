@@ -36,6 +36,7 @@ struct QuantityChange {
     std::string unit;      // "Ohm", "MOhm", "A", "%", "mA", "ms", "V"
     std::optional<double> oldValue, newValue;  // in unit; nothing where that inspection has none
     std::string oldText, newText;              // as the measurements give them (">999" stays visible)
+    int unitExponent = 0;  // unit as a power of ten of the texts' base unit ("23.1m" A under "mA": -3)
     bool oldFailed = false, newFailed = false;
     std::optional<double> change;  // (new - old) / old
     Trend trend = Trend::Same;
