@@ -13,6 +13,7 @@
 #include "core/item_kind.h"
 #include "core/settings.h"
 #include "core/tree.h"
+#include "project_test_support.h"
 
 namespace kind = kor::core::kind;
 
@@ -83,6 +84,21 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("Alt.QTL (01.02.2022)")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("Neu.QTL (14.12.2026)")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("Haus / UV1 / F1")), qPrintable(out));
+    }
+
+    // The date is the program language's, not the system's ("01.02.2022", never "1 Feb 2022").
+    void projectsAreNamedWithTheirDateInTheProgramsLanguage() {
+        kor::test::loadGermanCatalogue();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Alt.QTL"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2022, 2, 1), QTime(9, 30)), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(kor::app::compareProjectLabel(path), QStringLiteral("Alt.QTL (01.02.2022)"));
     }
 
     void rulesComeFromTheSettingsWhereTheyAreNumbers() {

@@ -6,10 +6,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 #include "app/common/file_chooser.h"
@@ -21,6 +22,7 @@
 #include "app/reports/report_preview.h"
 #include "core/project_reader.h"
 #include "printing/comparison_print.h"
+#include "printing/light_report_print.h"
 #include "text/text_with.h"
 
 namespace kor::app {
@@ -43,15 +45,16 @@ QString rulesText(const kor::results::CompareRules& r) {
                         toStd(percent(r.impedanceRise)), toStd(percent(r.rcdRise))}));
 }
 
+}  // namespace
+
 // "Name (date)": the project's file name and the day its file was last written.
-QString projectLabel(const QString& path) {
+QString compareProjectLabel(const QString& path) {
     const QFileInfo info(path);
     const QDateTime written = info.exists() ? info.lastModified() : QDateTime::currentDateTime();
     const QString name = path.isEmpty() ? catalogueText("cmpUnsaved_95") : info.fileName();
-    return QStringLiteral("%1 (%2)").arg(name, QLocale().toString(written.date(), QLocale::ShortFormat));
+    // The program's language writes the date, whatever the system's locale.
+    return QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(kor::print::formatReportDate(written.date())));
 }
-
-}  // namespace
 
 kor::results::CompareRules compareRulesFromSettings(const kor::core::Settings& settings) {
     kor::results::CompareRules rules;
@@ -85,6 +88,8 @@ TfrmCompare::TfrmCompare(kor::results::InspectionComparison comparison, const ko
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
+    table_->setTextElideMode(Qt::ElideLeft);
+    table_->setWordWrap(false);
     layout->addWidget(table_, 1);
     auto* totals = new QLabel(QString::fromStdString(kor::text::TextWith(
                                   "cmpTotals_95", {std::to_string(comparison_.worse), std::to_string(comparison_.better)})),
@@ -101,7 +106,10 @@ TfrmCompare::TfrmCompare(kor::results::InspectionComparison comparison, const ko
     connect(pdf, &QPushButton::clicked, this, &TfrmCompare::saveAsPdf);
     connect(onlyWorse_, &QCheckBox::toggled, this, &TfrmCompare::fill);
     fill();
-    resize(960, 600);
+    // Wide enough for every column beside a path of a few levels, within the screen.
+    const QRect screen = parent != nullptr && parent->screen() != nullptr ? parent->screen()->availableGeometry()
+                                                                         : QRect(0, 0, 1280, 800);
+    resize(std::min(1200, screen.width() * 9 / 10), std::min(700, screen.height() * 9 / 10));
 }
 
 void TfrmCompare::fill() {
@@ -127,6 +135,9 @@ void TfrmCompare::fill() {
         }
     }
     table_->resizeColumnsToContents();
+    // The circuit column takes what the others leave; a long path loses its beginning, so that
+    // the circuit's own name stays in sight.
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void TfrmCompare::printPreview() {
@@ -156,7 +167,7 @@ void compareWithPreviousInspection(QWidget* parent, TfrmChildForm& form, const k
     const kor::core::Project& current = form.project();
     TfrmCompare window(kor::results::CompareInspections(previous.tree.top(), current.tree.top(), rules,
                                                         previous.instrument.Variant, current.instrument.Variant),
-                       rules, projectLabel(path), projectLabel(form.filePath()), parent);
+                       rules, compareProjectLabel(path), compareProjectLabel(form.filePath()), parent);
     window.exec();
 }
 

@@ -43,6 +43,10 @@ private:
 
 // The command: asks for the previous project, reads it and shows the comparison with the
 // project of form. A project that cannot be read is named with the reason.
+// "Name (date)" of a compared project: its file name and the day the file was last written, in
+// the program's language.
+QString compareProjectLabel(const QString& path);
+
 void compareWithPreviousInspection(QWidget* parent, TfrmChildForm& form, const kor::core::Settings& settings);
 
 }  // namespace kor::app
