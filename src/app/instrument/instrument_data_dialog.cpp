@@ -270,8 +270,8 @@ void runInstrumentDataCommand(TfrmMainForm& main) {
     dialog.exec();
 }
 
-bool isServiceModeArgument(TfrmMainForm& main, const QString& argument) {
-    const auto service = kor::instrument::LoadServiceSettings(main.settings());
+bool isServiceModeArgument(const kor::core::Settings& settings, const QString& argument) {
+    const auto service = kor::instrument::LoadServiceSettings(settings);
     const std::string word = argument.toStdString();
     const auto modes = kor::instrument::ServiceModesOf({word, word}, service);
     return modes.calibration || modes.inspection;
