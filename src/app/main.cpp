@@ -10,7 +10,9 @@
 #include "app/common/product.h"
 #include "app/instrument/instrument_data_dialog.h"
 #include "app/main/main_form.h"
+#include "app/main/single_instance.h"
 #include "app/main/wait_window.h"
+#include "platform/qt_settings.h"
 
 namespace {
 // Arguments that are switches of the program, not files to open.
@@ -29,6 +31,15 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("kor-software"));
     QApplication::setApplicationVersion(QString::fromLatin1(kor::app::kVersionText));
 
+    const QStringList args = QApplication::arguments();
+    const QString first = args.value(1);
+    // "debug" and the service-mode words start a program of their own on purpose; they are no
+    // file names either.
+    const bool ownStart = isSwitch(first) || kor::app::isServiceModeArgument(kor::platform::QtSettings(), first);
+    // A file-manager double-click while the program runs: the running program opens the file.
+    kor::app::SingleInstance instance;
+    if (!ownStart && instance.handOver(first.isEmpty() ? QStringList() : QStringList{first})) return 0;
+
     kor::app::TfrmMainForm window;
     if (window.languageError()) {
         // Without its catalogue the program has no words to show.
@@ -45,10 +56,13 @@ int main(int argc, char* argv[]) {
     startUp.showNow();
     QTimer::singleShot(3000, &startUp, &QWidget::hide);
 
-    const QStringList args = QApplication::arguments();
-    // The service-mode words switch the instrument-data dialog; they are no file names.
-    if (args.size() > 1 && !args.at(1).isEmpty() && !isSwitch(args.at(1)) &&
-        !kor::app::isServiceModeArgument(window, args.at(1)))
-        window.openProject(args.at(1));
+    // Later starts are served once the window can take their files; a program that cannot
+    // listen runs alone.
+    if (!ownStart) {
+        QObject::connect(&instance, &kor::app::SingleInstance::filesRequested, &window,
+                         [&window](const QStringList& paths) { kor::app::openRequestedFiles(window, paths); });
+        instance.listen();
+        if (!first.isEmpty()) window.openProject(first);
+    }
     return QApplication::exec();
 }

@@ -74,9 +74,7 @@ int RunCatalogue(const Args& args) {
     // Each message names the file and where or why: the cells concerned, or the reason the
     // workbook cannot be read.
     for (const pv::CatalogueMessage& note : pv::CatalogueNotes(read)) {
-        const std::string where = !note.value.empty()    ? note.value
-                                  : read.detail.empty() ? std::string()
-                                                        : textWith(read.detail, read.detailValue);
+        const std::string where = pv::CatalogueNoteSubject(read, note);
         std::cerr << kor::text::Text(note.key) << " (" << file << (where.empty() ? "" : ": " + where) << ")\n";
     }
     if (read.status != pv::CatalogueStatus::Read) return kExitFileError;

@@ -313,14 +313,21 @@ bool AutoIdentify(Link& link, ModelSelection& selection, std::string& key) {
     return found;
 }
 
-AnsweringInstrument IdentifyAnsweringInstrument(Link& link) {
+AnsweringInstrument IdentifyAnsweringInstrument(Link& link, std::optional<Dialect> heardNothingIn) {
     AnsweringInstrument found;
     if (!link.openQuietly()) return found;
     ShowIdentifying(link);
 
-    Probe probe = ProbeDialectA(link);
-    if (probe == Probe::Silent) probe = ProbeDialectE(link);
-    if (probe == Probe::Silent) probe = ProbeDialectC(link);
+    struct Wake {
+        Dialect dialect;
+        Probe (*probe)(Link&);
+    };
+    constexpr Wake kWakes[] = {{Dialect::A, ProbeDialectA}, {Dialect::E, ProbeDialectE}, {Dialect::C, ProbeDialectC}};
+    Probe probe = Probe::Silent;
+    for (const Wake& wake : kWakes) {
+        if (probe != Probe::Silent) break;
+        if (wake.dialect != heardNothingIn) probe = wake.probe(link);
+    }
     core::TInstrumentData& identity = link.instrument();
     switch (probe) {
         case Probe::DialectA:

@@ -2,6 +2,7 @@
 // Reading the identity record of the connected instrument, checking it against the selected
 // model, naming the firmware variant, and finding the model of an unknown instrument.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,9 @@ struct AnsweringInstrument {
 
 // Wakes the instrument on the configured port in dialect A, E and C in turn (one command wait each)
 // and identifies the first that answers, without telling the user anything and without changing
-// the model selection.
-AnsweringInstrument IdentifyAnsweringInstrument(Link& link);
+// the model selection. A dialect whose whole connect attempt the line has just left unanswered
+// (`heardNothingIn`) is not woken again; the others still are, since an instrument may keep
+// silent to every dialect but its own (a QT 233 to everything but dialect C).
+AnsweringInstrument IdentifyAnsweringInstrument(Link& link, std::optional<Dialect> heardNothingIn = std::nullopt);
 
 }  // namespace kor::instrument

@@ -1,7 +1,7 @@
 #include "pv/private_db.h"
 
-
 #include "pv/workbook_cells.h"
+#include "text/text_with.h"
 
 namespace kor::pv {
 
@@ -65,6 +65,12 @@ std::vector<std::string> CatalogueMessages(const CatalogueRead& read) {
     std::vector<std::string> keys;
     for (const CatalogueMessage& note : CatalogueNotes(read)) keys.push_back(note.key);
     return keys;
+}
+
+std::string CatalogueNoteSubject(const CatalogueRead& read, const CatalogueMessage& note) {
+    if (!note.value.empty()) return note.value;
+    if (read.detail.empty()) return {};
+    return text::TextWith(read.detail, {read.detailValue});
 }
 
 }  // namespace kor::pv

@@ -40,5 +40,8 @@ struct CatalogueMessage {
 std::vector<CatalogueMessage> CatalogueNotes(const CatalogueRead& read);
 // Their keys alone.
 std::vector<std::string> CatalogueMessages(const CatalogueRead& read);
+// What a message of the reading concerns, in the user's words: the cells it names, or for an
+// unreadable workbook the reason (the catalogue text of `detail`); empty when it has neither.
+std::string CatalogueNoteSubject(const CatalogueRead& read, const CatalogueMessage& note);
 
 }  // namespace kor::pv

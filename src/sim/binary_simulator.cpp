@@ -233,6 +233,7 @@ private:
 
     void answerRecordC(unsigned char argument, double nowMs) {
         if (faults_.silent || disconnected_) return;
+        if (faults_.ignoreOtherDialects && argument != 0 && argument != 1 && argument != 0xFF) return;
         if (argument == 0xFF) {
             send(std::string(1, '\x02') + high16(static_cast<int>(scenario_.recordsC.size())), nowMs);
             return;

@@ -47,6 +47,10 @@ struct FaultOptions {
 
     // The instrument never answers.
     bool silent = false;
+    // Dialect C: "R" is taken only with the arguments the instrument knows (0, 1 and 255); any
+    // other goes unanswered, so the dialect A wake-up "MRD\r" ("R" then "D") meets silence, as
+    // it does on a QT 233. Without it such an "R" is answered as a request for the next record.
+    bool ignoreOtherDialects = false;
 
     // The measurement count "MNU" reports instead of the number stored (negative: the true
     // one). Records beyond the stored ones are refused ("SER3").

@@ -65,6 +65,8 @@ constexpr const char* kUsage =
     "  --memory-full-after N  answer \"SER99\" to every structure item or module after the first N\n"
     "  --measure-sent         give every structure item the host sends one measurement\n"
     "  --drop-ack K           binary instruments: the first request for record K is not acknowledged\n"
+    "  --ignore-other-dialects dialect C: \"R\" only with 0, 1 or 255 is answered, so the dialect A\n"
+    "                         wake-up meets silence\n"
     "  --verbose              log every command received on stderr\n"
     "The pseudo-terminal's path is printed on standard output as the first line.\n";
 
@@ -176,6 +178,8 @@ Options parseOptions(int argc, char** argv) {
             o.faults.repeatRequestRate = parseNumber(arg, value(), 0, 1);
         } else if (arg == "--silent") {
             o.faults.silent = true;
+        } else if (arg == "--ignore-other-dialects") {
+            o.faults.ignoreOtherDialects = true;
         } else if (arg == "--drop-ack") {
             o.faults.dropAckRecords.push_back(static_cast<int>(parseWhole(arg, value(), 1, 1000000)));
         } else if (arg == "--disconnect-after") {

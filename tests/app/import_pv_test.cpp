@@ -127,6 +127,7 @@ private slots:
     void pvMenuAppearsWithPvWork();
     void pvAnalyseWritesTheTableAndOpensTheWorkbook();
     void moduleDialogListsAndEdits();
+    void moduleDialogNamesWhatItCouldNotRead();
 
 private:
     std::unique_ptr<TfrmMainForm> makeWindow();
@@ -505,6 +506,31 @@ void ImportPvTest::moduleDialogListsAndEdits() {
     dialog.prepare(box_->dir.filePath(QStringLiteral("none.xls")).toStdString());
     QVERIFY(box_->prompter.saw(text("msgPvDbMissing_50")));
     QVERIFY(!dialog.button(QStringLiteral("btnCopyToInstr"))->isEnabled());
+}
+
+// The workbook's problems are told as kor-cli tells them: which file, and which cells or why.
+void ImportPvTest::moduleDialogNamesWhatItCouldNotRead() {
+    struct Case {
+        QString file;
+        std::string message;  // every text the one message holds
+        std::string subject;
+        int modules;
+    };
+    const QString workbooks = QStringLiteral(KOR_TEST_DATA_DIR "/pv/workbooks/");
+    const QString damaged = QStringLiteral(KOR_TEST_DATA_DIR "/pv/damaged_directory.xls");
+    const Case cases[] = {
+        {workbooks + QStringLiteral("formula_without_value.xlsx"), text("msgPvDbNoStoredValue_50"), "H3", 2},
+        {damaged, text("msgPvDbUnreadable_50"), text("msgPvDbDamagedEntry_50"), 0},
+    };
+    for (const Case& c : cases) {
+        box_->prompter.clear();
+        kor::app::TfrmPVModuls dialog;
+        dialog.prepare(c.file.toStdString());
+        QCOMPARE(box_->prompter.messages().size(), size_t{1});
+        const std::string said = box_->prompter.messages().front().text;
+        QCOMPARE(said, c.message + "\n" + c.file.toStdString() + ": " + c.subject);
+        QCOMPARE(dialog.privateGrid()->rowCount(), c.modules);
+    }
 }
 
 int main(int argc, char* argv[]) {

@@ -245,19 +245,26 @@ void InstrumentDownloadTest::olderInstrumentsDownloadIntoAProject() {
 
 void InstrumentDownloadTest::whateverModelAnswersIsDownloaded_data() {
     QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("modelName");
     QTest::addColumn<int>("measurements");
-    QTest::newRow("dialect A, another model") << QStringLiteral("qt208_pv.json") << QStringLiteral("QT 208") << -1;
-    QTest::newRow("dialect E") << QStringLiteral("qt231_installation.json") << QStringLiteral("KASTREL QT 231 B") << 11;
+    QTest::newRow("dialect A, another model")
+        << QStringLiteral("qt208_pv.json") << QStringList() << QStringLiteral("QT 208") << -1;
+    QTest::newRow("dialect E")
+        << QStringLiteral("qt231_installation.json") << QStringList() << QStringLiteral("KASTREL QT 231 B") << 11;
+    // The line stays silent through the whole dialect A attempt; the QT 233 is there all the same.
+    QTest::newRow("dialect C, silent to dialect A")
+        << QStringLiteral("qt233_machine.json") << QStringList{QStringLiteral("--ignore-other-dialects")} << QString() << 6;
 }
 
 // The program is set to the QT 213; another model on the line is identified and downloaded in its
 // own dialect, without a word about a missing connection, and the setting stays the QT 213.
 void InstrumentDownloadTest::whateverModelAnswersIsDownloaded() {
     QFETCH(QString, scenario);
+    QFETCH(QStringList, options);
     QFETCH(QString, modelName);
     QFETCH(int, measurements);
-    SimulatedInstrument instrument(scenario, {});
+    SimulatedInstrument instrument(scenario, options);
     QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
     auto w = kor::testing::makeInstrumentWindow(instrument.path());
     QCOMPARE(w->selectedModel(), QStringLiteral("QT213"));

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/common/prompter.h"
 #include "app/common/scripted_prompter.h"
@@ -22,7 +24,9 @@
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
 #include "core/item_kind.h"
+#include "instrument/clock.h"
 #include "instrument/instrument_text.h"
+#include "instrument/link_timing.h"
 #include "text/text_with.h"
 #include "instrument_test_support.h"
 #include "instrument_window_support.h"
@@ -67,6 +71,7 @@ private slots:
     void storedMeasurementsAreDownloadedFirstWhenAsked();
     void instrumentDataDialogReadsAndWrites();
     void dateBoxShowsTheTimeASendWrites();
+    void noInstrumentFailsAlikeEverywhere();
 
 private:
     std::unique_ptr<kor::testing::InstrumentGuiScratch> scratch_;
@@ -218,6 +223,37 @@ void InstrumentSendTest::dateBoxShowsTheTimeASendWrites() {
     QVERIFY2(shown.isValid(), qPrintable(later));
     QVERIFY(opened != later);
     QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) <= 1);
+}
+
+// With no instrument on the line, Download and the instrument data's Receive and Send make one
+// and the same attempt to reach it: each takes exactly as long on the link's own clock (which
+// moves only while the link waits) and says once that no instrument answered.
+void InstrumentSendTest::noInstrumentFailsAlikeEverywhere() {
+    SimulatedInstrument silent(QStringLiteral("qt213_house.json"), {QStringLiteral("--silent")});
+    QVERIFY2(!silent.path().isEmpty(), "kor-sim did not start");
+    auto w = kor::testing::makeInstrumentWindow(silent.path());
+    kor::instrument::VirtualClock clock;
+    kor::app::InstrumentSession::of(*w).useClock(clock);
+    kor::app::TfrmInstrData dialog(*w, {});
+    const std::vector<std::pair<const char*, std::function<void()>>> commands{
+        {"Download", [&] { QVERIFY(!kor::app::runDownload(*w)); }},
+        {"Receive", [&] { QTest::mouseClick(dialog.receiveButton(), Qt::LeftButton); }},
+        {"Send", [&] { QTest::mouseClick(dialog.sendButton(), Qt::LeftButton); }},
+    };
+    std::vector<qint64> took;
+    for (const auto& [name, run] : commands) {
+        scratch_->prompter.clear();
+        const kor::instrument::Duration start = clock.now();
+        run();
+        took.push_back((clock.now() - start).count());
+        QCOMPARE(scratch_->prompter.messages().size(), size_t{1});
+        QCOMPARE(scratch_->prompter.messages().front().text, kor::text::Text("msgConnectError_35"));
+        QVERIFY2(!w->isPortOpen(), name);
+    }
+    // The whole connect attempt was made, then the other dialects were asked.
+    QVERIFY(took[0] > kor::instrument::kConnectAttempt.count());
+    QCOMPARE(took[1], took[0]);
+    QCOMPARE(took[2], took[0]);
 }
 
 KOR_INSTRUMENT_TEST_MAIN(InstrumentSendTest)

@@ -12,6 +12,7 @@
 #include "instrument/instrument_text.h"
 #include "text/text_with.h"
 #include "instrument/download_older.h"
+#include "instrument/identification.h"
 #include "instrument/instrument_data.h"
 #include "link_fixture.h"
 #include "sim/binary_scenario.h"
@@ -297,6 +298,27 @@ TEST_F(OlderDownloadTest, QT233CorruptedValueIsCounted) {
     EXPECT_EQ(outcome.corrupted, 1);
     EXPECT_EQ(prompter.infos.back(),
               text::TextWith("msgCorruptedData_50", {"1", RecordName(1, std::to_string(scenario.recordsC[0].location))}));
+}
+
+// A QT 233 keeps silent to every dialect but its own. After the configured dialect A model's
+// attempt met silence, the search for what answers leaves dialect A out and still finds it.
+TEST_F(OlderDownloadTest, AQT233SilentToDialectAIsFoundByItsOwnWakeUp) {
+    sim::FaultOptions faults;
+    faults.ignoreOtherDialects = true;
+    start(Shipped("qt233_machine.json"), "QT213", faults);
+    simulator->receive("MRD\r", 0);
+    EXPECT_EQ(simulator->available(1e6), 0U);
+
+    EXPECT_EQ(download().status, DownloadStatus::NotConnected);
+    // The dialect A wake-up reaches the instrument as "R" and "D": heard, never answered.
+    const long wakeUps = requests("R68");
+    EXPECT_GT(wakeUps, 5);
+    const AnsweringInstrument answering = IdentifyAnsweringInstrument(*link, Dialect::A);
+    EXPECT_TRUE(answering.answered);
+    EXPECT_EQ(answering.key, "QT233");
+    // One more "R" "D": the dialect E wake-up "MRD"; the dialect A one was not sent again.
+    EXPECT_EQ(requests("R68"), wakeUps + 1);
+    EXPECT_EQ(requests("P"), 1);
 }
 
 // The instrument data dialog's Receive: the older instruments tell who they are as a download does.

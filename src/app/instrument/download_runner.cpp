@@ -9,11 +9,10 @@
 #include "app/instrument/instrument_session.h"
 #include "app/instrument/port_in_use.h"
 #include "app/instrument/transfer_window.h"
+#include "app/instrument/whatever_answers.h"
 #include "app/main/converted_project.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
-#include "core/settings.h"
-#include "instrument/identification.h"
 #include "text/catalogue.h"
 
 namespace kor::app {
@@ -25,68 +24,6 @@ using kor::instrument::DownloadStatus;
 
 QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
-}
-
-// Holds back the message that no instrument answered, while the configured model is tried first:
-// another model may be on the line, and then the user is told about that one instead.
-class ConnectFailureHold final : public kor::core::Prompter {
-public:
-    ConnectFailureHold() : forward_(prompter()), failure_(kor::text::Text("msgConnectError_35")) {}
-
-    void info(const std::string& text) override {
-        if (text == failure_) {
-            held_ = true;
-        } else {
-            forward_.info(text);
-        }
-    }
-    kor::core::Answer question(const std::string& text, const std::string& caption, kor::core::Buttons buttons) override {
-        return forward_.question(text, caption, buttons);
-    }
-    bool held() const { return held_; }
-
-private:
-    kor::core::Prompter& forward_;
-    std::string failure_;
-    bool held_ = false;
-};
-
-// The configured model is the first guess. When it does not answer, whatever answers on the line
-// is identified and downloaded in its own dialect; the configured model stays as it was.
-DownloadOutcome downloadFromWhatAnswers(InstrumentSession& session, kor::instrument::DownloadContext& context) {
-    kor::instrument::Link& link = session.link();
-    kor::instrument::ModelSelection& configured = session.selection();
-    if (configured.checkedKey() == kor::instrument::kAutoFindKey) {
-        // Auto Find identifies before every transfer anyway.
-        return kor::instrument::DownloadFromInstrument(link, configured, context);
-    }
-    DownloadOutcome outcome;
-    bool noAnswer = false;
-    session.line().resetReceived();
-    {
-        ConnectFailureHold hold;
-        PrompterOverride holding(hold);
-        outcome = kor::instrument::DownloadFromInstrument(link, configured, context);
-        noAnswer = hold.held();
-    }
-    if (!noAnswer) return outcome;
-    // A line that stayed silent has no instrument: no need to ask it in other dialects.
-    if (outcome.status == DownloadStatus::NotConnected && session.line().received() > 0) {
-        const kor::instrument::AnsweringInstrument answering = kor::instrument::IdentifyAnsweringInstrument(link);
-        if (!answering.key.empty() && answering.key != configured.checkedKey()) {
-            kor::core::MemorySettings scratch;
-            kor::instrument::ModelSelection identified(scratch);
-            identified.SelectModel(answering.key);
-            return kor::instrument::DownloadFromInstrument(link, identified, context);
-        }
-        if (answering.key.empty() && !answering.modelName.empty()) {
-            const QString text = QString::fromStdString(kor::text::Text("msgInstrumentNotServed_70"));
-            prompter().info(text.arg(QString::fromStdString(answering.modelName)).toStdString());
-            return outcome;
-        }
-    }
-    informKey("msgConnectError_35");
-    return outcome;
 }
 
 }  // namespace
@@ -103,7 +40,10 @@ TfrmChildForm* runDownload(TfrmMainForm& main) {
         context.downloadCounter = session.downloadCounter();
         // The project window reads the file again with the results library's preparation; the
         // check here only has to find out whether the file can be read at all.
-        outcome = downloadFromWhatAnswers(session, context);
+        reachWhateverAnswers(session, [&](kor::instrument::ModelSelection& model) {
+            outcome = kor::instrument::DownloadFromInstrument(session.link(), model, context);
+            return outcome.status == DownloadStatus::NotConnected;
+        });
         session.downloadCounter() = context.downloadCounter;
         session.progressWindow().hide();
         session.progressWindow().clearCancel();

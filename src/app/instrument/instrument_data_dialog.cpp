@@ -22,6 +22,7 @@
 #include "app/instrument/instrument_session.h"
 #include "app/instrument/port_in_use.h"
 #include "app/instrument/transfer_window.h"
+#include "app/instrument/whatever_answers.h"
 #include "app/main/main_form.h"
 #include "text/catalogue.h"
 
@@ -201,11 +202,14 @@ void TfrmInstrData::ReceiveInstrumentData() {
     setButtonsEnabled(false);
     clear();
     InstrumentSession& session = InstrumentSession::of(main_);
-    kor::instrument::DataStatus status;
+    kor::instrument::DataStatus status = kor::instrument::DataStatus::NotConnected;
     {
         PortInUse busy(main_);
         session.prepareConversation();
-        status = kor::instrument::ReceiveInstrumentData(session.link(), session.selection());
+        reachWhateverAnswers(session, [&](kor::instrument::ModelSelection& model) {
+            status = kor::instrument::ReceiveInstrumentData(session.link(), model);
+            return status == kor::instrument::DataStatus::NotConnected;
+        });
         session.progressWindow().hide();
         session.progressWindow().clearCancel();
     }
@@ -226,14 +230,16 @@ void TfrmInstrData::SendInstrumentData() {
     write.userText = MemoText(*memUserData_);
     if (modes_.inspection) write.calibrationDate = CalibrationDate(edtCalDate_->text());
     InstrumentSession& session = InstrumentSession::of(main_);
-    kor::instrument::DataStatus status;
+    kor::instrument::DataStatus status = kor::instrument::DataStatus::NotConnected;
     kor::instrument::DateTimeFields clockSent;
     {
         PortInUse busy(main_);
         session.prepareConversation();
         const kor::instrument::ServiceSettings service = kor::instrument::LoadServiceSettings(main_.settings());
-        status = kor::instrument::SendInstrumentData(session.link(), session.selection(), write,
-                                                     service.serialCheckConstant, &clockSent);
+        reachWhateverAnswers(session, [&](kor::instrument::ModelSelection& model) {
+            status = kor::instrument::SendInstrumentData(session.link(), model, write, service.serialCheckConstant, &clockSent);
+            return status == kor::instrument::DataStatus::NotConnected;
+        });
         session.progressWindow().hide();
         session.progressWindow().clearCancel();
     }
@@ -270,8 +276,8 @@ void runInstrumentDataCommand(TfrmMainForm& main) {
     dialog.exec();
 }
 
-bool isServiceModeArgument(TfrmMainForm& main, const QString& argument) {
-    const auto service = kor::instrument::LoadServiceSettings(main.settings());
+bool isServiceModeArgument(const kor::core::Settings& settings, const QString& argument) {
+    const auto service = kor::instrument::LoadServiceSettings(settings);
     const std::string word = argument.toStdString();
     const auto modes = kor::instrument::ServiceModesOf({word, word}, service);
     return modes.calibration || modes.inspection;

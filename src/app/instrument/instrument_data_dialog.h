@@ -67,6 +67,6 @@ private:
 // Instrument > Instrument data: the dialog in the service modes the program was started in.
 void runInstrumentDataCommand(TfrmMainForm& main);
 // Whether a start argument is one of the service-mode words (and so no file to open).
-bool isServiceModeArgument(TfrmMainForm& main, const QString& argument);
+bool isServiceModeArgument(const kor::core::Settings& settings, const QString& argument);
 
 }  // namespace kor::app

@@ -32,6 +32,11 @@ InstrumentSession& InstrumentSession::of(TfrmMainForm& main) {
     return *new InstrumentSession(main);
 }
 
+void InstrumentSession::useClock(kor::instrument::Clock& clock) {
+    clockInUse_ = &clock;
+    link_ = std::make_unique<kor::instrument::Link>(line_, clock, *window_, currentPrompter());
+}
+
 TfrmTransfering& InstrumentSession::progressWindow() {
     return *window_;
 }

@@ -39,7 +39,11 @@ public:
     kor::instrument::Port& port() { return port_; }
     // What arrived on the line, counted for the link's conversations.
     CountingPort& line() { return line_; }
-    kor::instrument::Clock& clock() { return clock_; }
+    kor::instrument::Clock& clock() { return *clockInUse_; }
+    // The clock the link waits on from now on (a virtual one in tests measures the link's own
+    // waits apart from the machine's speed). The link is made anew, so the identity of the
+    // instrument identified last is forgotten.
+    void useClock(kor::instrument::Clock& clock);
     // Kept in step with the main window's Model menu both ways.
     kor::instrument::ModelSelection& selection() { return selection_; }
     TfrmTransfering& progressWindow();
@@ -50,6 +54,7 @@ private:
     kor::platform::SerialPort port_;
     CountingPort line_{port_};
     kor::instrument::SystemClock clock_;
+    kor::instrument::Clock* clockInUse_ = &clock_;
     QPointer<TfrmTransfering> window_;
     kor::instrument::ModelSelection selection_;
     std::unique_ptr<kor::instrument::Link> link_;

@@ -107,10 +107,11 @@ QPushButton* TfrmPVModuls::button(const QString& objectName) const { return find
 
 void TfrmPVModuls::prepare(const std::filesystem::path& privateDb) {
     const kor::pv::CatalogueRead read = kor::pv::ReadPrivateDb(privateDb);
-    for (const std::string& key : kor::pv::CatalogueMessages(read)) {
-        std::string message = kor::text::Text(key);
-        if (read.status != kor::pv::CatalogueStatus::Read) message += "\n" + privateDb.string();
-        prompter().info(message);
+    // Each message names the workbook and what it concerns: the cells that could not be read,
+    // or why the workbook cannot be read at all.
+    for (const kor::pv::CatalogueMessage& note : kor::pv::CatalogueNotes(read)) {
+        const std::string subject = kor::pv::CatalogueNoteSubject(read, note);
+        prompter().info(kor::text::Text(note.key) + "\n" + privateDb.string() + (subject.empty() ? "" : ": " + subject));
     }
     lists_.reset(read.modules);
     showLists();
