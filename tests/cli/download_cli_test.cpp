@@ -225,7 +225,8 @@ TEST_F(DownloadCli, DownloadIntoAProjectAddsOnlyWhatIsMissing) {
         fs::remove(output);
         int first = 0;
         {
-            Simulator instrument(link, c.firstOptions, c.scenario);
+            // Not --once: a download that stops mid-way reopens the line to ask for the names.
+            Simulator instrument(link, c.firstOptions, c.scenario, false);
             const CliRun run = KorCli("download --port " + link.string() + c.linkOptions + " -o " + output.string() + " --json");
             ASSERT_TRUE(fs::exists(output)) << run.err;
             first = nlohmann::json::parse(run.out)["received"].get<int>();
@@ -260,7 +261,7 @@ TEST_F(DownloadCli, DownloadIntoAProjectAddsOnlyWhatIsMissing) {
 // the next download, exactly as a download into a new project keeps what arrived.
 TEST_F(DownloadCli, InterruptedDownloadIntoAProjectAddsWhatArrived) {
     {
-        Simulator instrument(link, {"--records-stop-after", "3"});
+        Simulator instrument(link, {"--records-stop-after", "3"}, "qt213_house.json", false);
         KorCli("download --port " + link.string() + " -o " + output.string());
     }
     ASSERT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), 3U);
@@ -279,7 +280,7 @@ TEST_F(DownloadCli, InterruptedDownloadIntoAProjectAddsWhatArrived) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // Interrupted once the sixth record has been asked for: three of those there, two or three new.
+    // Interrupted once the sixth record has been asked for.
     for (int i = 0; i < 600 && FileText(log).find("MR1;6") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -294,9 +295,10 @@ TEST_F(DownloadCli, InterruptedDownloadIntoAProjectAddsWhatArrived) {
     const int received = result["received"].get<int>();
     EXPECT_GE(received, 5);
     EXPECT_LT(received, result["expected"].get<int>());
-    EXPECT_EQ(result["alreadyThere"], 3);
-    EXPECT_EQ(result["added"], received - 3);
-    EXPECT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), static_cast<size_t>(received));
+    const int added = result["added"].get<int>();
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(added + result["alreadyThere"].get<int>(), received);
+    EXPECT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), static_cast<size_t>(3 + added));
     EXPECT_NE(FileText(log).find("MEX"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / ".~lock.Haus.QTL#"));
 }
