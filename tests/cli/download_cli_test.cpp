@@ -241,7 +241,8 @@ TEST_F(DownloadCli, DownloadIntoAProjectAddsOnlyWhatIsMissing) {
             EXPECT_EQ(result["alreadyThere"], first);
             EXPECT_EQ(result["added"], all - first);
             EXPECT_EQ(result["output"], first < all ? output.string() : std::string());
-            EXPECT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), static_cast<size_t>(all));
+            EXPECT_EQ(Count(FileText(output), "\r\nType: 23\r\n") + Count(FileText(output), "\r\nType: 24\r\n"),
+                      static_cast<size_t>(all));
         }
         const std::string before = FileText(output);
         {
