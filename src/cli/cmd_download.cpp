@@ -1,5 +1,6 @@
-// kor-cli download --port DEVICE [--baud N] [--model KEY] -o OUT.QTL [--json]: downloads the
-// measurements of the instrument on DEVICE into a project file, as the program's Download does.
+// kor-cli download --port DEVICE [--baud N] [--model KEY] (-o OUT.QTL | --into EXISTING.QTL) [--json]:
+// downloads the measurements of the instrument on DEVICE into a new project file, as the
+// program's Download does, or into an existing project, adding only what it does not hold yet.
 // A script has only the exit code, so each way a download can end has its own (cli_common.h),
 // and every exit but a complete download says why on one line of stderr.
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,8 +17,10 @@
 #include "cli_transfer.h"
 #include "commands.h"
 #include "core/item_kind.h"
+#include "core/project_lock.h"
 #include "core/project_writer.h"
 #include "instrument/download.h"
+#include "instrument/download_merge.h"
 #include "instrument/link.h"
 #include "instrument/models.h"
 #include "text/catalogue.h"
@@ -48,7 +52,10 @@ const char* StatusName(instrument::DownloadStatus status) {
 struct Options {
     LinkOptions link;
     std::string output;
+    std::string into;  // an existing project to download into, instead of a new one
     bool json = false;
+
+    const std::string& target() const { return into.empty() ? output : into; }
 };
 
 bool ParseOptions(const Args& args, Options& options) {
@@ -61,11 +68,14 @@ bool ParseOptions(const Args& args, Options& options) {
             options.json = true;
         } else if ((a == "-o" || a == "--output") && hasValue) {
             options.output = args[++i];
+        } else if (a == "--into" && hasValue) {
+            options.into = args[++i];
         } else {
             return false;
         }
     }
-    return !bad && LinkOptionsComplete(options.link) && !options.output.empty();
+    // One project to write: a new one or an existing one.
+    return !bad && LinkOptionsComplete(options.link) && options.output.empty() != options.into.empty();
 }
 
 // Why the project file cannot be written at path, or empty when it can: checked before the
@@ -93,12 +103,25 @@ int MeasurementsIn(const core::Project& project) {
     return n;
 }
 
-// The line that says what an incomplete download kept.
-std::string IncompleteLine(const instrument::DownloadOutcome& outcome, const std::string& output) {
+// What a download into an existing project did to it.
+std::string MergedLine(const instrument::MergeCounts& merged, const std::string& into) {
+    return textWith("cliDownloadMerged_90", {std::to_string(merged.added), into, std::to_string(merged.alreadyThere)});
+}
+
+// The line that says what an incomplete download kept; merged: what it added to an existing project.
+std::string IncompleteLine(const instrument::DownloadOutcome& outcome, const std::string& output,
+                           const instrument::MergeCounts* merged) {
     const std::string received = std::to_string(MeasurementsIn(*outcome.project));
-    std::string line = outcome.expected > 0
-                           ? textWith("cliDownloadIncomplete_90", {received, std::to_string(outcome.expected), output})
-                           : textWith("cliDownloadNoCount_90", {received, output});
+    const std::string expected = std::to_string(outcome.expected);
+    std::string line;
+    if (merged) {
+        line = outcome.expected > 0 ? textWith("cliDownloadIncompleteArrived_90", {received, expected})
+                                    : textWith("cliDownloadNoCountArrived_90", received);
+        line += " " + MergedLine(*merged, output);
+    } else {
+        line = outcome.expected > 0 ? textWith("cliDownloadIncomplete_90", {received, expected, output})
+                                    : textWith("cliDownloadNoCount_90", {received, output});
+    }
     // Dropped ones are not in the project, kept ones are (as far as they could be decoded).
     if (const int dropped = outcome.corrupted - outcome.corruptedKept; dropped > 0) {
         line += " " + textWith("cliDownloadCorrupted_90", std::to_string(dropped));
@@ -126,6 +149,49 @@ std::string NothingLine(const instrument::DownloadOutcome& outcome, const Option
     }
 }
 
+// The existing project a download goes into: read, and marked as open as the program marks it,
+// before the instrument is asked, so that neither a day's measurements nor the project's are
+// lost to a file that cannot be taken or to someone editing it meanwhile.
+class IntoProject {
+public:
+    IntoProject() = default;
+    IntoProject(const IntoProject&) = delete;
+    IntoProject& operator=(const IntoProject&) = delete;
+    ~IntoProject() { release(); }
+
+    // False after saying why on stderr.
+    bool open(const std::string& file) {
+        const core::LockCheck lock = core::CheckProjectLock(file, me_);
+        if (lock.state == core::LockState::HeldByOther) {
+            std::cerr << textWith("cliDownloadIntoLocked_90",
+                                  {file, lock.owner.user, lock.owner.host, lock.owner.since})
+                      << "\n";
+            return false;
+        }
+        core::ReadResult read;
+        if (!loadProject(file, project, read)) return false;
+        // A file read with warnings would be written back as less than it held.
+        if (!read.warnings.empty()) {
+            std::cerr << textWith("cliDownloadIntoWarned_90", file) << "\n";
+            return false;
+        }
+        file_ = file;
+        locked_ = core::AcquireProjectLock(file_, me_);
+        return true;
+    }
+    void release() {
+        if (locked_) core::ReleaseProjectLock(file_, me_);
+        locked_ = false;
+    }
+
+    core::Project project;
+
+private:
+    core::LockOwner me_ = core::CurrentLockOwner();
+    std::filesystem::path file_;
+    bool locked_ = false;
+};
+
 }  // namespace
 
 int runDownload(const Args& args) {
@@ -136,9 +202,15 @@ int runDownload(const Args& args) {
     }
     Options options;
     if (!ParseOptions(args, options)) return usageError("cliDownloadUsage_90");
-    if (const std::string problem = OutputProblem(options.output); !problem.empty()) {
-        std::cerr << textWith("cliDownloadOutputUnusable_90", {options.output, problem}) << "\n";
+    const std::string& target = options.target();
+    if (const std::string problem = OutputProblem(target); !problem.empty()) {
+        std::cerr << textWith("cliDownloadOutputUnusable_90", {target, problem}) << "\n";
         return kExitFileError;
+    }
+    std::unique_ptr<IntoProject> into;
+    if (!options.into.empty()) {
+        into = std::make_unique<IntoProject>();
+        if (!into->open(options.into)) return kExitFileError;
     }
 
     CliLink cli(options.link, options.json);
@@ -156,28 +228,42 @@ int runDownload(const Args& args) {
 
     int exitCode = kExitOk;
     std::string status = StatusName(outcome.status);
-    std::string line;  // why the exit is not 0
+    std::string line;     // why the exit is not 0
+    std::string summary;  // what a complete download into an existing project did
     bool written = false;
     bool keepWorkFolder = false;
+    instrument::MergeCounts merged;
     if (outcome.project) {
+        core::Project* project = outcome.project.get();
+        // An existing project is replaced only when the download brought something new: the same
+        // instrument downloaded twice leaves it as it was.
+        bool changed = true;
+        if (into) {
+            merged = instrument::MergeDownload(into->project, outcome.project->tree.top());
+            project = &into->project;
+            changed = merged.added > 0;
+        }
         std::string reason;
-        if (core::writeProject(*outcome.project, options.output, &reason)) {
-            written = true;
+        if (!changed || core::writeProject(*project, target, &reason)) {
+            written = changed;
             if (interrupted) {
                 status = "interrupted";
-                line = textWith("cliDownloadInterrupted_90",
-                                {std::to_string(MeasurementsIn(*outcome.project)), options.output});
+                line = into ? text::Text("cliDownloadInterruptedInto_90") + " " + MergedLine(merged, target)
+                            : textWith("cliDownloadInterrupted_90",
+                                       {std::to_string(MeasurementsIn(*outcome.project)), target});
             } else if (!outcome.complete || outcome.corruptedNames > 0) {
                 status = "incomplete";
                 exitCode = kExitIncomplete;
-                line = IncompleteLine(outcome, options.output);
+                line = IncompleteLine(outcome, target, into ? &merged : nullptr);
+            } else if (into) {
+                summary = MergedLine(merged, target);
             }
         } else {
             // What arrived stays where the user can still take it.
             keepWorkFolder = true;
             status = "write-failed";
             exitCode = kExitFileError;
-            line = textWith("cliDownloadWriteFailed_90", {options.output, reason, outcome.file.string()});
+            line = textWith("cliDownloadWriteFailed_90", {target, reason, outcome.file.string()});
         }
     } else if (interrupted) {
         status = "interrupted";
@@ -186,6 +272,7 @@ int runDownload(const Args& args) {
         exitCode = outcome.status == instrument::DownloadStatus::NoData ? kExitNoData : kExitInstrument;
         line = NothingLine(outcome, options);
     }
+    if (into) into->release();
     if (!keepWorkFolder) {
         std::error_code ignored;
         std::filesystem::remove_all(context.resultsFolder, ignored);
@@ -205,8 +292,15 @@ int runDownload(const Args& args) {
                                 {"ModelName", link.instrument().ModelName},
                                 {"SerialNumber", link.instrument().SerialNumber},
                                 {"FirmwareVersion", link.instrument().FirmwareVersion}}},
-                              {"output", written ? options.output : std::string()}};
+                              {"output", written ? target : std::string()}};
+        if (into) {
+            out["into"] = options.into;
+            out["added"] = merged.added;
+            out["alreadyThere"] = merged.alreadyThere;
+        }
         std::cout << out.dump(2) << "\n" << std::flush;
+    } else if (!summary.empty()) {
+        std::cout << summary << "\n" << std::flush;
     }
     if (line.empty()) line = messages;
     if (!line.empty()) std::cerr << line << "\n" << std::flush;

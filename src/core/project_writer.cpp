@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/attachments.h"
+#include "core/dated_records.h"
 #include "core/file_text.h"
 #include "core/project_save.h"
 #include "core/protocol_lines.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 constexpr size_t kFlushSize = size_t{1} << 20;
-
-// Function codes whose records carry their own date: their date line is not written.
-constexpr int kCodesWithoutDateLine[] = {201, 202, 204, 206, 207};
 
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -161,8 +159,7 @@ void writeResultLines(Output& out, const TStructItemData& item, const WriteOptio
             if (!dateLine) {
                 const int code =
                     options.firstFunctionCode ? options.firstFunctionCode(item) : defaultFirstFunctionCode(item);
-                dateLine = std::find(std::begin(kCodesWithoutDateLine), std::end(kCodesWithoutDateLine), code) ==
-                           std::end(kCodesWithoutDateLine);
+                dateLine = !recordCarriesDate(code);
             }
             write = *dateLine;
         }

@@ -1,6 +1,7 @@
 // The Download command end to end: the built kor-sim serves a QT 213 on a pseudo-terminal, the
 // program talks to it through the QSerialPort adapter and its progress window, and the download
-// opens as a new project window. Also the port dialog's search finding that instrument.
+// opens as a new project window. Also the port dialog's search finding that instrument, and a
+// second download into the same project window.
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 #include <memory>
 
@@ -61,6 +63,7 @@ private slots:
 
     void downloadOpensANewProjectWindow();
     void cancelDuringTheRecordsKeepsWhatArrived();
+    void downloadIntoThisProjectAddsOnlyWhatIsMissing();
     void portSearchFindsTheInstrument();
     void olderInstrumentsDownloadIntoAProject_data();
     void olderInstrumentsDownloadIntoAProject();
@@ -165,6 +168,73 @@ void InstrumentDownloadTest::cancelDuringTheRecordsKeepsWhatArrived() {
     QVERIFY(!w->isPortOpen());
     scratch_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
+}
+
+// The instrument is downloaded once more into the project window of its first download, from
+// which one measurement has been deleted: only that one comes back, as one step that Undo takes
+// back, and the message says how many were added and how many were there.
+void InstrumentDownloadTest::downloadIntoThisProjectAddsOnlyWhatIsMissing() {
+    // Two conversations: the first download and the one into its window.
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
+    QAction* into = w->action(QStringLiteral("mmInstrDwnLoadInto"));
+    QVERIFY(into);
+    QVERIFY(!into->isEnabled());  // no project window to download into
+
+    w->action(QStringLiteral("mmInstrDwnLoad"))->trigger();
+    TfrmChildForm* form = w->activeProject();
+    QVERIFY(form);
+    QVERIFY(into->isEnabled());
+    const kor::core::Project& project = form->project();
+    const int all = countKinds(project, 23, 24);
+    QVERIFY(all > 10);
+
+    // The last measurement goes; the project counts as saved so.
+    const kor::core::StructNode* last = nullptr;
+    project.tree.top().forEach([&](const kor::core::StructNode& node) {
+        if (kor::core::kind::isMeasurement(node.data().Type)) last = &node;
+    });
+    QVERIFY(last);
+    const std::string lastRecords = last->data().FP_String.front();
+    const std::string lastLocation = last->parent()->data().Name;
+    form->selectNode(last);
+    scratch_->prompter.answer(Answer::Yes);
+    form->deleteSelected();
+    QCOMPARE(countKinds(project, 23, 24), all - 1);
+    form->setModified(false);
+    const int steps = form->undoStack()->count();
+    scratch_->prompter.clear();
+
+    into->trigger();
+    QCOMPARE(scratch_->prompter.messages().size(), size_t(1));
+    const QString expected = QString::fromStdString(kor::text::Text("msgDownloadInto_70")).arg(1).arg(all - 1);
+    QCOMPARE(QString::fromStdString(scratch_->prompter.messages().front().text), expected);
+    QCOMPARE(countKinds(project, 23, 24), all);
+    QVERIFY(form->isModified());
+    // It came back where it was, with its result lines rebuilt as in every measurement of the window.
+    const kor::core::StructNode* back = nullptr;
+    project.tree.top().forEach([&](const kor::core::StructNode& node) {
+        if (kor::core::kind::isMeasurement(node.data().Type)) back = &node;
+    });
+    QVERIFY(back);
+    QCOMPARE(back->data().FP_String.front(), lastRecords);
+    QCOMPARE(back->parent()->data().Name, lastLocation);
+    QVERIFY(back->data().L1Count > 0);
+    // The download file served its purpose.
+    QVERIFY(!QFileInfo::exists(kor::app::resultsDir() + QStringLiteral("/#DownLoad2#")));
+
+    QCOMPARE(form->undoStack()->count(), steps + 1);
+    form->undoStack()->undo();
+    QCOMPARE(countKinds(project, 23, 24), all - 1);
+    QVERIFY(!form->isModified());
+    form->undoStack()->redo();
+    QCOMPARE(countKinds(project, 23, 24), all);
+    QVERIFY(form->isModified());
+
+    scratch_->prompter.answer(Answer::No);
+    QVERIFY(w->closeActiveProject());
+    QVERIFY(!into->isEnabled());
 }
 
 // The search finds the instrument on the port the dialog starts from (a typed path the system does

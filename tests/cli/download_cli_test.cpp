@@ -206,10 +206,130 @@ TEST_F(DownloadCli, InterruptKeepsWhatArrivedAndEndsTheConversation) {
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / ("kor-cli-download-" + std::to_string(pid))));
 }
 
+// Downloading again into the project of an earlier download adds only what it lacks, and the
+// same instrument downloaded once more leaves the file byte for byte as it was. The machine
+// tester's records carry their own date, which its saved project keeps no date line for.
+TEST_F(DownloadCli, DownloadIntoAProjectAddsOnlyWhatIsMissing) {
+    struct Case {
+        const char* what;
+        const char* scenario;
+        std::string linkOptions;  // --model and --baud
+        std::vector<std::string> firstOptions;  // kor-sim's for the first download
+    };
+    const Case cases[] = {
+        {"installation tester, first download cut short", "qt213_house.json", "", {"--records-stop-after", "10"}},
+        {"machine tester", "qt214_machine.json", " --baud 9600 --model QT214", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(output);
+        int first = 0;
+        {
+            // Not --once: a download that stops mid-way reopens the line to ask for the names.
+            Simulator instrument(link, c.firstOptions, c.scenario, false);
+            const CliRun run = KorCli("download --port " + link.string() + c.linkOptions + " -o " + output.string() + " --json");
+            ASSERT_TRUE(fs::exists(output)) << run.err;
+            first = nlohmann::json::parse(run.out)["received"].get<int>();
+        }
+        int all = 0;
+        {
+            Simulator instrument(link, {}, c.scenario);
+            const CliRun run = KorCli("download --port " + link.string() + c.linkOptions + " --into " + output.string() + " --json");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            const nlohmann::json result = nlohmann::json::parse(run.out);
+            all = result["received"].get<int>();
+            EXPECT_EQ(result["alreadyThere"], first);
+            EXPECT_EQ(result["added"], all - first);
+            EXPECT_EQ(result["output"], first < all ? output.string() : std::string());
+            EXPECT_EQ(Count(FileText(output), "\r\nType: 23\r\n") + Count(FileText(output), "\r\nType: 24\r\n"),
+                      static_cast<size_t>(all));
+        }
+        const std::string before = FileText(output);
+        {
+            Simulator instrument(link, {}, c.scenario);
+            const CliRun run = KorCli("download --port " + link.string() + c.linkOptions + " --into " + output.string());
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, "0 measurements added to " + output.string() + ", " + std::to_string(all) +
+                                   " already there.\n");
+        }
+        EXPECT_EQ(FileText(output), before);
+        // The mark the project carried while the download went on has gone with it.
+        EXPECT_FALSE(fs::exists(folder / ".~lock.Haus.QTL#"));
+    }
+}
+
+// Ctrl-C in the middle of a download into a project: what arrived goes in, the rest stays for
+// the next download, exactly as a download into a new project keeps what arrived.
+TEST_F(DownloadCli, InterruptedDownloadIntoAProjectAddsWhatArrived) {
+    {
+        Simulator instrument(link, {"--records-stop-after", "3"}, "qt213_house.json", false);
+        KorCli("download --port " + link.string() + " -o " + output.string());
+    }
+    ASSERT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), 3U);
+    const fs::path log = folder / "sim.log";
+    Simulator instrument(link, {"--reply-delay", "100"}, "qt213_house.json", true, log);
+    std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-cli").string(), "download", "--port",
+                                     link.string(), "--into", output.string(), "--json"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path out = folder / "out.json";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Interrupted once the sixth record has been asked for.
+    for (int i = 0; i < 600 && FileText(log).find("MR1;6") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+
+    const nlohmann::json result = nlohmann::json::parse(FileText(out));
+    EXPECT_EQ(result["status"], "interrupted");
+    const int received = result["received"].get<int>();
+    EXPECT_GE(received, 5);
+    EXPECT_LT(received, result["expected"].get<int>());
+    const int added = result["added"].get<int>();
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(added + result["alreadyThere"].get<int>(), received);
+    EXPECT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), static_cast<size_t>(3 + added));
+    EXPECT_NE(FileText(log).find("MEX"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / ".~lock.Haus.QTL#"));
+}
+
+// The existing project is looked at before the instrument is asked: a missing or unreadable
+// file, or one open in the program, costs no transfer.
+TEST_F(DownloadCli, ProjectThatCannotTakeTheDownloadIsRefusedFirst) {
+    const fs::path log = folder / "sim.log";
+    Simulator instrument(link, {}, "qt213_house.json", true, log);
+    const CliRun missing = KorCli("download --port " + link.string() + " --into " + output.string());
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.lastErrorLine().find(output.string()), std::string::npos) << missing.err;
+
+    { std::ofstream(output, std::ios::binary) << "Version: 7\r\n"; }
+    // The program of another computer has it open.
+    { std::ofstream(folder / ".~lock.Haus.QTL#") << "user=anna\nhost=buero-pc\npid=4711\nsince=2024-03-12 08:00\n"; }
+    const CliRun locked = KorCli("download --port " + link.string() + " --into " + output.string());
+    EXPECT_EQ(locked.exitCode, 2);
+    EXPECT_NE(locked.lastErrorLine().find("anna"), std::string::npos) << locked.err;
+    EXPECT_NE(locked.lastErrorLine().find("buero-pc"), std::string::npos) << locked.err;
+    EXPECT_EQ(FileText(output), "Version: 7\r\n");
+    EXPECT_EQ(FileText(log).find("MWH"), std::string::npos);
+}
+
 TEST_F(DownloadCli, WrongArgumentsAreAUsageError) {
     EXPECT_EQ(KorCli("download --port /dev/null").exitCode, 1);
     EXPECT_EQ(KorCli("download --port /dev/null -o x.QTL --baud 12345").exitCode, 1);
     EXPECT_EQ(KorCli("download --port /dev/null -o x.QTL --model QT999").exitCode, 1);
+    // A new project or an existing one, not both.
+    EXPECT_EQ(KorCli("download --port /dev/null -o x.QTL --into y.QTL").exitCode, 1);
 }
 
 // The older instruments: the model chosen on the command line decides the dialect.

@@ -1,7 +1,9 @@
 #include "app/instrument/download_runner.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPointer>
 #include <memory>
 
 #include "app/common/data_paths.h"
@@ -26,12 +28,11 @@ QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
-}  // namespace
-
-TfrmChildForm* runDownload(TfrmMainForm& main) {
+// The transfer itself: the download file in the "Results" folder and what it holds, or why
+// there is none. True when a project arrived; everything else has been told to the user.
+bool transfer(TfrmMainForm& main, DownloadOutcome& outcome) {
     InstrumentSession& session = InstrumentSession::of(main);
     main.refreshCommands();
-    kor::instrument::DownloadOutcome outcome;
     {
         PortInUse busy(main);
         session.prepareConversation();
@@ -51,15 +52,48 @@ TfrmChildForm* runDownload(TfrmMainForm& main) {
     }
     switch (outcome.status) {
         case DownloadStatus::Done:
-            return outcome.project ? openDownloadedProject(main, outcome) : nullptr;
+            return outcome.project != nullptr;
         case DownloadStatus::OlderInstrument:
             // The binary instruments' transfer is not part of this build.
             informKey("msgNotAvailable_35");
-            return nullptr;
+            return false;
         default:
-            // Everything else has been told to the user where it happened.
-            return nullptr;
+            return false;
     }
+}
+
+}  // namespace
+
+TfrmChildForm* runDownload(TfrmMainForm& main) {
+    DownloadOutcome outcome;
+    return transfer(main, outcome) ? openDownloadedProject(main, outcome) : nullptr;
+}
+
+bool runDownloadInto(TfrmMainForm& main) {
+    // The window may close while the transfer pumps messages.
+    const QPointer<TfrmChildForm> form = main.activeProject();
+    if (!form) return false;
+    DownloadOutcome outcome;
+    const bool arrived = transfer(main, outcome);
+    if (!arrived || !form) {
+        main.refreshCommands();
+        return false;
+    }
+    const QString file = pathText(outcome.file);
+    const auto merged = form->mergeDownloadFile(file, &outcome.project->instrument);
+    if (!merged) {
+        prompter().info(kor::text::Text("msgOpenFailed_35") + "\n" + file.toStdString() + "\n" +
+                        form->lastReadError().toStdString());
+        main.refreshCommands();
+        return false;
+    }
+    // What it held is in the window now (and in its undo step).
+    QFile::remove(file);
+    main.refreshCommands();
+    const QString text =
+        QString::fromStdString(kor::text::Text("msgDownloadInto_70")).arg(merged->added).arg(merged->alreadyThere);
+    prompter().info(text.toStdString());
+    return merged->added > 0;
 }
 
 TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::DownloadOutcome& outcome) {

@@ -14,6 +14,11 @@ class TfrmMainForm;
 // nothing was downloaded (the user has been told why).
 TfrmChildForm* runDownload(TfrmMainForm& main);
 
+// Runs the whole download into the active project window: what the project holds already is
+// skipped, the rest is added as one step that Undo takes back, and a message says how many
+// measurements were added and how many were there. True when something was added.
+bool runDownloadInto(TfrmMainForm& main);
+
 // Opens a finished download as a new project window of the main window.
 TfrmChildForm* openDownloadedProject(TfrmMainForm& main, const kor::instrument::DownloadOutcome& outcome);
 

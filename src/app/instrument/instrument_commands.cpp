@@ -16,6 +16,10 @@ void runDownloadCommand(TfrmMainForm& main) {
     runDownload(main);
 }
 
+void runDownloadIntoCommand(TfrmMainForm& main) {
+    runDownloadInto(main);
+}
+
 void runSendCommand(TfrmMainForm& main) {
     runSendStructure(main);
 }

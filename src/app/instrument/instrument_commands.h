@@ -7,6 +7,8 @@ class TfrmMainForm;
 
 // Instrument > Download and the Download button.
 void runDownloadCommand(TfrmMainForm& main);
+// Instrument > Download into this project: the download goes into the active project window.
+void runDownloadIntoCommand(TfrmMainForm& main);
 // Instrument > Send Structure and the Send button.
 void runSendCommand(TfrmMainForm& main);
 // True when the instrument identified last on the link is one that keeps PV modules.

@@ -37,6 +37,7 @@ enum class Cmd {
     EditSelAll,
     InstrSendStr,
     InstrDwnLoad,
+    InstrDwnLoadInto,
     InstrData,
     InstrPVModul,
     StructNew,
@@ -90,7 +91,7 @@ struct CommandSpec {
 };
 
 // clang-format off
-inline constexpr std::array<CommandSpec, 39> kCommands{{
+inline constexpr std::array<CommandSpec, 40> kCommands{{
     {Cmd::FileOpen,              "mmFileOpen",           "mmFileOpen_15",              tag::Open,            "OpenFileHint_30",      "open",             Feature::Always},
     {Cmd::FileClose,             "mmFileClose",          "mmFileClose_15",             tag::None,            nullptr,                "close",            Feature::Always},
     {Cmd::FileSave,              "mmFileSave",           "mmFileSave_15",              tag::Save,            "SaveFileHint_30",      "save",             Feature::Always},
@@ -111,6 +112,7 @@ inline constexpr std::array<CommandSpec, 39> kCommands{{
     {Cmd::EditSelAll,            "mmEditSelAll",         "mmEditSelAll_15",            tag::None,            nullptr,                "select_all",       Feature::Always},
     {Cmd::InstrSendStr,          "mmInstrSendStr",       "mmInstrSendStr_15",          tag::Send,            "SendStructHint_30",    "send",             Feature::Always},
     {Cmd::InstrDwnLoad,          "mmInstrDwnLoad",       "mmInstrDwnLoad_15",          tag::Download,        "DownLoadHint_30",      "download",         Feature::Always},
+    {Cmd::InstrDwnLoadInto,      "mmInstrDwnLoadInto",   "mmInstrDwnLoadInto_15",      tag::None,            nullptr,                nullptr,            Feature::Always},
     {Cmd::InstrData,             "mmInstrData",          "mmInstrData_15",             tag::None,            nullptr,                "instrument_data",  Feature::Always},
     {Cmd::InstrPVModul,          "mmInstrPVModul",       "mmInstrPVModul_15",          tag::None,            nullptr,                "pv_modules",       Feature::Always},
     {Cmd::StructNew,             "mmStructNew",          "mmStructNew_15",             tag::New,             "NewStructHint_30",     "new",              Feature::Always},

@@ -358,6 +358,7 @@ void TfrmMainForm::buildMenus() {
     mmInstrument_ = addMenu("mmInstrument", "mmInstrument_15");
     addCommand(mmInstrument_, Cmd::InstrSendStr);
     addCommand(mmInstrument_, Cmd::InstrDwnLoad);
+    addCommand(mmInstrument_, Cmd::InstrDwnLoadInto);
     mmInstrument_->addSeparator();
     addCommand(mmInstrument_, Cmd::InstrData);
     mmInstrModel_ = mmInstrument_->addMenu(T("mmInstrModel_15"));
@@ -786,6 +787,8 @@ void TfrmMainForm::refreshInstrumentMenu() {
     const bool any = openProjectCount() > 0;
     const std::string model = selectedModel().toStdString();
     if (QAction* a = commandMenuAction(Cmd::InstrSendStr)) a->setEnabled(any && !listed(kNoSendMenuModels, model));
+    // It downloads into the active project window.
+    if (QAction* a = commandMenuAction(Cmd::InstrDwnLoadInto)) a->setEnabled(activeProject() && !portOpen_);
 }
 
 void TfrmMainForm::refreshWindowMenu() {
@@ -883,6 +886,9 @@ void TfrmMainForm::run(Cmd id) {
             break;
         case Cmd::ConfigLanguage: onLanguage(); break;
         case Cmd::InstrDwnLoad: runDownloadCommand(*this); break;
+        case Cmd::InstrDwnLoadInto:
+            if (active) runDownloadIntoCommand(*this);
+            break;
         case Cmd::InstrSendStr: runSendCommand(*this); break;
         case Cmd::InstrData: runInstrumentDataCommand(*this); break;
         case Cmd::ConfigPort: runPortCommand(*this); break;

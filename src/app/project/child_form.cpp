@@ -305,8 +305,9 @@ void TfrmChildForm::applyModified(bool modified) {
     emit modifiedChanged(modified);
 }
 
-bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::core::TInstrumentData* identity) {
-    reading_ = true;
+kor::core::ReadResult TfrmChildForm::readPrepared(const QString& path, bool converted,
+                                                  const kor::core::TInstrumentData* identity,
+                                                  kor::core::Project& project) const {
     kor::core::ReadOptions options;
     options.converted = converted;
     options.identity = identity;
@@ -316,11 +317,14 @@ bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::cor
     options.instrumentRead = [&variant](kor::core::TInstrumentData& instrument) { variant = instrument.Variant; };
     const QtTextMeasure measure;
     options.prepareItem = prepareItem_ ? prepareItem_ : kor::results::makeReadHook(presentation(measure), &variant);
+    const BusyCursor busy;
+    return kor::core::readProject(path.toStdString(), project, options);
+}
+
+bool TfrmChildForm::openFile(const QString& path, bool converted, const kor::core::TInstrumentData* identity) {
+    reading_ = true;
     kor::core::ReadResult result;
-    {
-        const BusyCursor busy;
-        model_->resetTree(true, [&] { result = kor::core::readProject(path.toStdString(), project_, options); });
-    }
+    model_->resetTree(true, [&] { result = readPrepared(path, converted, identity, project_); });
     reading_ = false;
     // The tree was replaced: earlier steps name nodes that are gone.
     undo_->clear();

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "app/project/project_icons.h"
@@ -22,6 +23,7 @@
 #include "core/settings.h"
 #include "core/item_template.h"
 #include "core/structure_names.h"
+#include "instrument/download_merge.h"
 #include "results/presentation.h"
 
 class QCheckBox;
@@ -72,6 +74,11 @@ public:
     // Reads a project file into this (empty) window; false when reading failed (lastReadError()).
     // identity: the connected instrument of a download, whose file carries none.
     bool openFile(const QString& path, bool converted = false, const kor::core::TInstrumentData* identity = nullptr);
+    // Adds what the download file at path holds and this project does not (see
+    // instrument/download_merge.h) as one step that Undo takes back; nothing when the file could
+    // not be read (lastReadError()). identity: the connected instrument, as for openFile.
+    std::optional<kor::instrument::MergeCounts> mergeDownloadFile(const QString& path,
+                                                                  const kor::core::TInstrumentData* identity);
     // Writes the project atomically; false when the file could not be written, or when the user
     // declined to save over a file that was read with warnings (saveDeclined()).
     bool saveFile(const QString& path);
@@ -208,6 +215,10 @@ private:
     void setAsideRemovedAttachments();
     void finishRemovedAttachments(bool saved);
     QString undoText(const char* key, const kor::core::StructNode* node) const;
+    // Reads a project file into project as this window reads its own: the window's preparation of
+    // every item, by default the result lines rebuilt with the file's firmware variant.
+    kor::core::ReadResult readPrepared(const QString& path, bool converted, const kor::core::TInstrumentData* identity,
+                                       kor::core::Project& project) const;
     bool runSave();
     QString attachmentsFolder() const;
     bool subtreeHasAttachments(const kor::core::StructNode& node) const;
