@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_run.h"
 #include "common/temp_dir.h"
@@ -283,10 +284,13 @@ TEST(KorCliProtocol, CompletionNeedsATesterAndASavedFile) {
     kor::testing::TempDir dir;
     const std::string house = shellQuoted(writeHouse(dir, false).string());
     const std::string out = shellQuoted((dir / "out.QTL").string());
-    for (const std::string& args : {"--complete -o " + out,                    // who completed it?
-                                    "--complete --tester Erika --json",        // kept nowhere
-                                    "--tester Erika --json",                   // a tester without completion
-                                    "--complete --tester Erika --json --pdf " + out}) {
+    const std::vector<std::string> refused = {
+        "--complete -o " + out,                          // who completed it?
+        "--complete --tester Erika --json",              // kept nowhere
+        "--tester Erika --json",                         // a tester without completion
+        "--complete --tester Erika --json --pdf " + out  // JSON or PDF, not both
+    };
+    for (const std::string& args : refused) {
         SCOPED_TRACE(args);
         EXPECT_EQ(korCli("protocol " + house + " " + args).exitCode, 1);
     }
