@@ -21,6 +21,9 @@ inline constexpr int kExitFileError = 2;  // a file that cannot be read (or writ
 inline constexpr int kExitInstrument = 3;  // no instrument, the wrong one, or a failed transfer: nothing written
 inline constexpr int kExitIncomplete = 4;  // incomplete or partly corrupted: the project of what arrived is written
 inline constexpr int kExitNoData = 5;      // the instrument holds no measurements: nothing written
+// kor-cli verify only:
+inline constexpr int kExitSealChanged = 6;   // a completed object changed after completion
+inline constexpr int kExitNotCompleted = 7;  // no object (of those asked for) is completed
 
 // A message on one line: the catalogue's line breaks become blanks.
 std::string oneLine(std::string text);

@@ -1,8 +1,10 @@
 // kor-cli protocol FILE [--object ID] [--cert zveh|sina|ove] [--recreate] [--load-last]
-// [--logo PICTURE] [--echeck PICTURE] (--json | --pdf OUT) [-o SAVED.QTL]: the inspection
-// protocol of an object, created when it never was (or when --recreate asks), as JSON or as
-// PDF, optionally saved with the project. --load-last fills a created protocol with the last
-// used contents the program remembered, as its option "Load last used contents" does.
+// [--logo PICTURE] [--echeck PICTURE] [--complete --tester NAME] (--json | --pdf OUT) [-o SAVED.QTL]:
+// the inspection protocol of an object, created when it never was (or when --recreate asks), as
+// JSON or as PDF, optionally saved with the project. --load-last fills a created protocol with
+// the last used contents the program remembered, as its option "Load last used contents" does.
+// --complete completes the inspection: the object is sealed (core/protocol_seal.h) with the
+// tester's name and saved with -o, which it needs.
 #include <QImage>
 #include <QString>
 #include <iostream>
@@ -21,11 +23,13 @@
 #include "core/installation_lists.h"
 #include "core/item_kind.h"
 #include "core/project_writer.h"
+#include "core/protocol_seal.h"
 #include "platform/qt_settings.h"
 #include "printing/protocol_painter.h"
 #include "printing/structure_print.h"
 #include "reports/protocol_commands.h"
 #include "reports/protocol_data.h"
+#include "reports/protocol_seal_note.h"
 #include "reports/protocol_values.h"
 #include "text/catalogue.h"
 
@@ -36,11 +40,12 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct Options {
-    std::string file, pdf, saved, logo, eCheck;
+    std::string file, pdf, saved, logo, eCheck, tester;
     int objectId = -1;
     bool json = false;
     bool recreate = false;
     bool loadLast = false;
+    bool complete = false;
     reports::CertType cert = reports::CertType::ZVEH;
 };
 
@@ -59,10 +64,14 @@ bool parseOptions(const Args& args, Options& o) {
                           {valueOption("--object", o.objectId, objectId), valueOption("--cert", o.cert, certificate),
                            textOption("--pdf", o.pdf), textOption("-o", o.saved), switchOption("--json", o.json),
                            switchOption("--recreate", o.recreate), switchOption("--load-last", o.loadLast),
-                           textOption("--logo", o.logo), textOption("--echeck", o.eCheck)})) {
+                           textOption("--logo", o.logo), textOption("--echeck", o.eCheck),
+                           switchOption("--complete", o.complete), textOption("--tester", o.tester)})) {
         return false;
     }
-    return !o.file.empty() && (o.json != !o.pdf.empty());
+    if (o.file.empty() || (o.json && !o.pdf.empty())) return false;
+    // A completion is worth nothing unless it is saved, and it names who completed it.
+    if (o.complete) return !o.saved.empty() && !o.tester.empty();
+    return o.tester.empty() && (o.json || !o.pdf.empty());
 }
 
 // Items are numbered in tree order, as "kor-cli tree" shows them and as a save writes them.
@@ -195,11 +204,12 @@ int runProtocol(const Args& args) {
     items = project.tree.itemsInTreeOrder();
     // A cut protocol is still written, but never without saying so.
     if (run.pages.leftOut > 0) std::cerr << reports::pagesLeftOutMessage(run.pages) << "\n";
+    if (o.complete) core::completeInspection(*object, core::sealTimeNow(), o.tester);
 
     if (o.json) {
         std::cout << protocolJson(*object, run.pages, items).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << "\n";
-    } else {
+    } else if (!o.pdf.empty()) {
         reports::ProtocolLayout layout;
         std::string error;
         if (!reports::loadProtocolLayout(dataFolder(), layout, &error)) {
@@ -210,6 +220,7 @@ int runProtocol(const Args& args) {
         options.cert = o.cert;
         if (!loadPicture(o.logo, options.logo) || !loadPicture(o.eCheck, options.eCheckImage)) return kExitFileError;
         options.eCheck = !options.eCheckImage.isNull();
+        options.seal = reports::sealNote(*object);
         const print::ProtocolPainter painter(layout, options);
         if (!print::writeProtocolPdf(o.pdf, painter, run.pages, print::protocolPdfInfo(project, *object), &error)) {
             return failWrite(o.pdf, error);

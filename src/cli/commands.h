@@ -29,5 +29,6 @@ int runUserText(const Args& args);
 int runPvModules(const Args& args);
 int runProtocol(const Args& args);
 int runCompare(const Args& args);
+int runVerify(const Args& args);
 
 }  // namespace kor::cli

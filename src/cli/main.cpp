@@ -39,6 +39,7 @@ constexpr Command kCommands[] = {
     {"pv-modules", kor::cli::runPvModules, "cliPvModulesSummary_90"},
     {"protocol", kor::cli::runProtocol, "cliProtocolSummary_90"},
     {"compare", kor::cli::runCompare, "cliCompareSummary_90"},
+    {"verify", kor::cli::runVerify, "cliVerifySummary_90"},
 };
 
 // Width of the command column of the usage text.

@@ -43,6 +43,17 @@ struct DeBlockRow {
     }
 };
 
+// The completion of an object's inspection: when, by whom, and the SHA-256 of the object's
+// protocol and measurements at that moment (core/protocol_seal.h). Empty: not completed.
+struct ProtocolSeal {
+    std::string CompletedAt;  // "YYYY-MM-DD HH:MM:SS", local time of the completing computer
+    std::string Tester;
+    std::string Digest;  // 64 lower-case hexadecimal digits
+
+    bool empty() const { return CompletedAt.empty() && Tester.empty() && Digest.empty(); }
+    bool operator==(const ProtocolSeal&) const = default;
+};
+
 // ZVEH / SiNa / OeVE protocol pages. An OBJECT uses the object part, a BLOCK the block part.
 struct DeProtocolPages {
     // object part
@@ -56,6 +67,8 @@ struct DeProtocolPages {
     std::array<std::string, 60> Page3Texts;
     std::array<bool, 8> Page3Checks{};
     std::array<std::array<std::string, 22>, 25> Page3Devices;
+    // object part: set when the inspection was completed
+    ProtocolSeal Seal;
 
     bool operator==(const DeProtocolPages&) const = default;
 };

@@ -18,6 +18,7 @@
 #include "core/line_keys.h"
 #include "core/project_save.h"
 #include "core/protocol_lines.h"
+#include "core/seal_lines.h"
 #include "core/settings_lines.h"
 #include "text/catalogue.h"
 #include "text/encoding.h"
@@ -463,6 +464,7 @@ private:
             if (kind::isMeasurement(item.Type)) fpString_.push_back(text(*v));
             return true;
         }
+        if (readSealLine(line, encoding_, item)) return true;
         switch (readSettingLine(line, encoding_, item)) {
             case SettingLine::BadNumber:
                 return fail(line);

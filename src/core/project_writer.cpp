@@ -11,6 +11,7 @@
 #include "core/file_text.h"
 #include "core/project_save.h"
 #include "core/protocol_lines.h"
+#include "core/seal_lines.h"
 #include "core/settings_lines.h"
 
 namespace kor::core {
@@ -167,11 +168,9 @@ void writeResultLines(Output& out, const TStructItemData& item, const WriteOptio
     }
 }
 
-void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item, const WriteOptions& options,
-               std::string& scratch) {
-    out.numberLine("ID: ", links.id);
-    out.numberLine("PID: ", links.pid);
-    out.numberLine("BID: ", links.bid);
+// The lines of an item that hold what it is and what was measured and typed for it, not where
+// it stands in the tree: a protocol seal covers exactly these (core/protocol_seal.h).
+void writeItemData(Output& out, const TStructItemData& item, const WriteOptions& options, std::string& scratch) {
     out.line("Name: ", item.Name);
     out.numberLine("Type: ", item.Type);
     if (item.ProtVer > 1) out.numberLine("ProtVer: ", item.ProtVer);
@@ -188,12 +187,21 @@ void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item,
         protocol::appendDeLines(scratch, item.Type, item.DE ? *item.DE : emptyPages());
         out.block(scratch);
     }
+}
+
+void writeItem(Output& out, const ItemLinks& links, const TStructItemData& item, const WriteOptions& options,
+               std::string& scratch) {
+    out.numberLine("ID: ", links.id);
+    out.numberLine("PID: ", links.pid);
+    out.numberLine("BID: ", links.bid);
+    writeItemData(out, item, options, scratch);
     if (item.ShowIndex.DE != 0) {
         out.numberLine("ShowIndex: ", item.ShowIndex.DE);
         out.raw(item.Created.DE ? "Created: True\r\n" : "Created: False\r\n");
     }
     scratch.clear();
     appendSettingLines(scratch, item);
+    appendSealLines(scratch, item);
     if (!scratch.empty()) out.block(scratch);
     out.raw("----------");
     out.number(links.id);
@@ -255,6 +263,18 @@ int defaultFirstFunctionCode(const TStructItemData& item) {
     int code = 0;
     const auto [end, ec] = std::from_chars(record.data(), record.data() + record.size(), code);
     return ec == std::errc() && end == record.data() + record.size() && !record.empty() ? code : -1;
+}
+
+void appendItemDataLines(std::string& out, const TStructItemData& item, const WriteOptions& options) {
+    Output lines(
+        [&out](std::string_view piece) {
+            out += piece;
+            return true;
+        },
+        0);
+    std::string scratch;
+    writeItemData(lines, item, options, scratch);
+    lines.flush();
 }
 
 std::vector<ItemLinks> fileOrder(const StructTree& tree) {

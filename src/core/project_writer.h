@@ -35,6 +35,11 @@ std::string projectFileBytes(Project& project, const WriteOptions& options = {})
 // (its first FP_String line beginning with "F"); -1 when it has none or the text is no number.
 int defaultFirstFunctionCode(const TStructItemData& item);
 
+// Appends the lines of an item that a save writes between its "BID" line and its protocol
+// numbers: "Name", "Type", "ProtVer", the result lines, function records and graph text, and the
+// DE protocol lines of an object or board; Windows-1252 with CR LF, byte for byte as in the file.
+void appendItemDataLines(std::string& out, const TStructItemData& item, const WriteOptions& options = {});
+
 // An item as the file places it: its ID (position in tree order, from 1), the IDs of its parent
 // (-1 for the top node) and previous sibling (-1 for a first child), and its level (from 1).
 struct ItemLinks {

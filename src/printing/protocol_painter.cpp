@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "core/atomic_file.h"
 #include "printing/pdf_info.h"
@@ -26,6 +27,9 @@ using reports::TPageData_DE;
 namespace {
 
 constexpr double kPenMm = 0.2;
+// The seal's footer line: its height, and the bottom margin it needs (hundredths of a mm).
+constexpr double kSealFooterHeightMm = 5;
+constexpr int kSealFooterRoom = 800;
 constexpr double kBaselineMm = 0.1;
 const QColor kPageNumberFrame(160, 160, 160);
 const QColor kBaseline(120, 120, 120);
@@ -90,7 +94,11 @@ void ProtocolPainter::paintPage(QPainter& p, const TFileProtData_DE& list, int p
     if (pageNumber < 1 || pageNumber > list.pageCount()) return;
     const TPageData_DE& page = list.pages[static_cast<size_t>(pageNumber - 1)];
     const SheetLayout& sheet = layout_.sheet(page.sheet + 1);
-    const reports::SheetPlacement place = reports::placeSheet(sheet.width, sheet.height, sheet.landscape, options_.margins);
+    const bool sealFooter = !options_.fixedPartsOnly && !options_.seal.text.empty();
+    reports::ProtocolMargins margins = options_.margins;
+    // The footer line needs room below the sheet, whatever margin the user chose.
+    if (sealFooter) margins.bottom = std::max(margins.bottom, kSealFooterRoom);
+    const reports::SheetPlacement place = reports::placeSheet(sheet.width, sheet.height, sheet.landscape, margins);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -101,6 +109,24 @@ void ProtocolPainter::paintPage(QPainter& p, const TFileProtData_DE& list, int p
     const bool grid = page.sheet == 1 && !options_.fixedPartsOnly;
     const std::vector<uint32_t> failed = grid ? failedMarks(page) : std::vector<uint32_t>();
     for (const LayoutElement& e : sheet.elements) paintElement(p, e, list, page, failed);
+    p.restore();
+    if (sealFooter) paintSealFooter(p, sheet.landscape, margins, dotsPerMm);
+}
+
+void ProtocolPainter::paintSealFooter(QPainter& p, bool landscape, const reports::ProtocolMargins& margins,
+                                      double dotsPerMm) const {
+    const double paperWidth = landscape ? reports::kA4LongMm : reports::kA4ShortMm;
+    const double paperHeight = landscape ? reports::kA4ShortMm : reports::kA4LongMm;
+    const double left = reports::marginMillimetres(margins.left);
+    const double right = reports::marginMillimetres(margins.right);
+    const double bottom = reports::marginMillimetres(margins.bottom);
+    // In the bottom margin, just below the sheet's room.
+    const QRectF r(left, paperHeight - bottom + 1, paperWidth - left - right, kSealFooterHeightMm);
+    p.save();
+    p.scale(dotsPerMm, dotsPerMm);
+    const bool changed = options_.seal.state == core::SealState::Changed;
+    p.setPen(changed ? QColor(Qt::red) : QColor(Qt::black));
+    drawBoxText(p, r, q(options_.seal.text), {QStringLiteral("Arial"), 8, changed, false}, Qt::AlignLeft | Qt::AlignVCenter);
     p.restore();
 }
 

@@ -16,6 +16,7 @@
 #include "reports/protocol_layout.h"
 #include "reports/protocol_pages.h"
 #include "reports/protocol_print.h"
+#include "reports/protocol_seal_note.h"
 
 class QPagedPaintDevice;
 
@@ -28,6 +29,8 @@ struct ProtocolPaintOptions {
     QImage logo;          // the protocol logo; none when null
     reports::ProtocolMargins margins;
     bool fixedPartsOnly = false;       // the editor places its own widgets on boxes and grids
+    // A completed inspection: printed below every sheet, red when it changed after completion.
+    reports::SealNote seal;
 };
 
 class ProtocolPainter {
@@ -52,6 +55,7 @@ private:
     void paintGrid(QPainter& p, const reports::LayoutElement& e, const reports::TPageData_DE& page,
                    const std::vector<uint32_t>& failed) const;
     void paintDrawing(QPainter& p, const reports::LayoutElement& e, const reports::TPageData_DE& page) const;
+    void paintSealFooter(QPainter& p, bool landscape, const reports::ProtocolMargins& margins, double dotsPerMm) const;
 
     const reports::ProtocolLayout& layout_;
     ProtocolPaintOptions options_;

@@ -132,6 +132,12 @@ core::StructNode* nearestBlock(const core::StructNode& node) {
     return nullptr;
 }
 
-void clearProtocol(TProtocolData_DE& data) { data = TProtocolData_DE{}; }
+void clearProtocol(TProtocolData_DE& data) {
+    // A completed inspection stays marked as such: a protocol created anew over it must show
+    // as changed after completion, not as never completed.
+    core::ProtocolSeal seal = std::move(data.Seal);
+    data = TProtocolData_DE{};
+    data.Seal = std::move(seal);
+}
 
 }  // namespace kor::reports

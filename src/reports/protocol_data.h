@@ -65,7 +65,7 @@ bool isCircuitKind(int32_t kind);
 // The nearest BLOCK above node (node itself not counted); null when there is none.
 core::StructNode* nearestBlock(const core::StructNode& node);
 
-// Empties every text, mark, circuit row and matrix cell.
+// Empties every text, mark, circuit row and matrix cell; the seal of a completed inspection stays.
 void clearProtocol(TProtocolData_DE& data);
 
 }  // namespace kor::reports

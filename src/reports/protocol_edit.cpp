@@ -25,6 +25,7 @@ bool setBoxText(core::StructTree& tree, core::StructNode& item, int sheet, int b
     std::string* field = boxText(item.data().de(), sheet, box);
     if (!field) return false;
     *field = value;
+    if (!spreadsToOtherItems(sheet, box)) return true;
     if (box >= 1 && box <= 3) {
         setOnEvery(tree, kind::Object, {1, 4}, box, value);
         setOnEvery(tree, kind::Block, {2, 3}, box, value);
@@ -34,6 +35,10 @@ bool setBoxText(core::StructTree& tree, core::StructNode& item, int sheet, int b
         setOnEvery(tree, kind::Object, {1}, box, value);
     }
     return true;
+}
+
+bool spreadsToOtherItems(int sheet, int box) {
+    return (box >= 1 && box <= 3) || ((box == 4 || box == 5) && (sheet == 1 || sheet == 3));
 }
 
 int lineBreakLimit(int sheet, int box) {

@@ -15,6 +15,8 @@ namespace kor::reports {
 // sheets of every object and board; boxes 4 and 5 of sheet 1 go to sheet 3 of every board and
 // those of sheet 3 to sheet 1 of every object. Returns false when the sheet has no such box.
 bool setBoxText(core::StructTree& tree, core::StructNode& item, int sheet, int box, const std::string& value);
+// Whether setBoxText copies the box's value to other objects and boards (the header numbers).
+bool spreadsToOtherItems(int sheet, int box);
 
 // How many line breaks a box accepts (0: Enter is refused).
 int lineBreakLimit(int sheet, int box);

@@ -1,12 +1,15 @@
 // The protocol window driven as a user would: page navigation, typing into boxes with the
 // Enter limits, header numbers, grid copy and paste, the column-label editor, the ÖVE wording,
-// the Options dialog, page setup, the logo, the E-CHECK picture, printed values and printing. With KOR_SCREENSHOT_DIR set, the sheets are saved as PNG.
+// the Options dialog, page setup, the logo, the E-CHECK picture, printed values, printing and
+// completing the inspection. With KOR_SCREENSHOT_DIR set, the sheets are saved as PNG.
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -22,6 +25,7 @@
 #include "app/protocol/protocol_sheet.h"
 #include "app/protocol/protocol_window.h"
 #include "core/installation_lists.h"
+#include "core/protocol_seal.h"
 #include "core/item_kind.h"
 #include "printing/protocol_painter.h"
 #include "printing/structure_print.h"
@@ -344,6 +348,71 @@ private slots:
         QVERIFY2(info.find("Page    2 size:  841") != std::string::npos || info.find("Page    2 size:  842") != std::string::npos,
                  info.c_str());
         QVERIFY2(info.find("Wohnanlage \u2013 Haus Müller") != std::string::npos, info.c_str());
+    }
+
+    // Completing from the window asks for the tester (offered from sheet 1's "Prüfer:"); the
+    // completion then shows above the sheets and under every printed sheet with the seal's
+    // first 16 digits. An edit asks first: declined, the page shows the stored values again;
+    // made, screen and paper say the protocol changed after completion.
+    void completingSealsTheObjectOnScreenAndOnPaper() {
+        TestPrompter prompter;
+        kor::app::PrompterOverride use(prompter);
+        Fixture f;
+        *reports::boxText(f.house->data().de(), 1, 7) = "Erika Prüfer";
+        auto w = f.window();
+        QVERIFY(!w->sealLabel()->isVisibleTo(w.get()));
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            offered = dialog->textValue();
+            dialog->setTextValue(QStringLiteral("  Erika   Prüfer "));
+            dialog->accept();
+        });
+        w->action(QStringLiteral("pmComplete"))->trigger();
+        QCOMPARE(offered, QStringLiteral("Erika Prüfer"));
+        const kor::core::ProtocolSeal* seal = kor::core::sealOf(*f.house);
+        QVERIFY(seal);
+        QCOMPARE(seal->Tester, std::string("Erika Prüfer"));
+        QCOMPARE(kor::core::checkSeal(*f.house), kor::core::SealState::Intact);
+        QVERIFY(f.modified > 0);
+        QVERIFY(w->sealLabel()->isVisibleTo(w.get()));
+        QVERIFY2(w->sealLabel()->text().startsWith(QStringLiteral("abgeschlossen am ")), qPrintable(w->sealLabel()->text()));
+
+        QTemporaryDir dir;
+        auto printed = [&w, &dir](const QString& name) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(name));
+            if (!w->printPages(printer, 1, 0)) return QString();
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {dir.filePath(name), QStringLiteral("-")});
+            text.waitForFinished();
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+        const QString footer = QStringLiteral("von Erika Prüfer · Prüfsiegel ") + QString::fromStdString(seal->Digest.substr(0, 16));
+        const QString sealed = printed(QStringLiteral("sealed.pdf"));
+        QCOMPARE(sealed.count(QStringLiteral("abgeschlossen am ")), w->pageCount());
+        QCOMPARE(sealed.count(footer), w->pageCount());
+
+        QPlainTextEdit* plant = w->shownSheet()->box(6);
+        prompter.answer(kor::core::Answer::No);
+        QTest::keyClicks(plant, QStringLiteral("X"));
+        QCOMPARE(prompter.messages.size(), size_t(1));
+        QVERIFY(prompter.messages[0].text.find("„Haus Müller“") != std::string::npos);
+        QTRY_COMPARE(w->shownSheet()->box(6)->toPlainText(), QString());
+        QCOMPARE(*reports::boxText(*f.house->data().DE, 1, 6), std::string());
+        QCOMPARE(kor::core::checkSeal(*f.house), kor::core::SealState::Intact);
+
+        prompter.answer(kor::core::Answer::Yes);
+        QTest::keyClicks(w->shownSheet()->box(6), QStringLiteral("Neubau"));
+        QCOMPARE(prompter.messages.size(), size_t(2));  // asked once, not per key
+        QCOMPARE(*reports::boxText(*f.house->data().DE, 1, 6), std::string("Neubau"));
+        QVERIFY2(w->sealLabel()->text().startsWith(QStringLiteral("nach Abschluss geändert")), qPrintable(w->sealLabel()->text()));
+        const QString changed = printed(QStringLiteral("changed.pdf"));
+        QCOMPARE(changed.count(QStringLiteral("nach Abschluss geändert")), w->pageCount());
+        QCOMPARE(changed.count(footer), 0);
+        QCOMPARE(prompter.unexpected, 0);
     }
 
     // Sheet 2 shows what the paper prints: values in the column's unit with the decimal comma,

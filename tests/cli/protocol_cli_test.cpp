@@ -1,4 +1,5 @@
-// kor-cli protocol: the inspection protocol as JSON and as PDF, as a user would run it.
+// kor-cli protocol and verify: the inspection protocol as JSON and as PDF, its completion and
+// the check of its seal, as a user would run them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_run.h"
 #include "common/temp_dir.h"
@@ -226,6 +228,92 @@ TEST(KorCliProtocol, UsageAndFileErrors) {
     EXPECT_EQ(unwritable.exitCode, 2);
     EXPECT_FALSE(unwritable.err.empty());
     EXPECT_EQ(korCli("protocol --json " + shellQuoted((dir / "none.QTL").string())).exitCode, 2);
+}
+
+// The number of times `part` occurs in `text`.
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// Completing seals the object; verify tells intact, changed and never completed apart by its
+// exit code and its JSON, and every printed sheet carries the completion or the change.
+TEST(KorCliProtocol, CompletedInspectionIsVerifiedAndPrinted) {
+    kor::testing::TempDir dir;
+    const auto file = writeHouse(dir, false);
+    const std::string house = shellQuoted(file.string());
+    const CliRun open = korCli("verify " + house);
+    EXPECT_EQ(open.exitCode, 7) << open.err;
+    EXPECT_NE(open.out.find("1 Haus Müller: nicht abgeschlossen"), std::string::npos) << open.out;
+
+    const auto sealed = dir / "sealed.QTL";
+    const CliRun complete =
+        korCli("protocol " + house + " --complete --tester 'Erika Prüfer' -o " + shellQuoted(sealed.string()));
+    ASSERT_EQ(complete.exitCode, 0) << complete.err;
+
+    const CliRun intact = korCli("verify " + shellQuoted(sealed.string()));
+    EXPECT_EQ(intact.exitCode, 0) << intact.err;
+    EXPECT_NE(intact.out.find("von Erika Prüfer, unverändert"), std::string::npos) << intact.out;
+    EXPECT_NE(intact.out.find("8 Garage: nicht abgeschlossen"), std::string::npos) << intact.out;
+    const auto json = nlohmann::json::parse(korCli("verify --json " + shellQuoted(sealed.string())).out);
+    ASSERT_EQ(json["objects"].size(), 2u);
+    const auto& first = json["objects"][0];
+    EXPECT_EQ(first["id"], 1);
+    EXPECT_EQ(first["name"], "Haus Müller");
+    EXPECT_EQ(first["completed"]["tester"], "Erika Prüfer");
+    EXPECT_EQ(first["completed"]["at"].get<std::string>().size(), 19u);  // YYYY-MM-DD HH:MM:SS
+    EXPECT_EQ(first["intact"], true);
+    const std::string seal = first["seal"];
+    ASSERT_EQ(seal.size(), 64u);
+    EXPECT_TRUE(json["objects"][1]["completed"].is_null());
+    EXPECT_TRUE(json["objects"][1]["intact"].is_null());
+    EXPECT_EQ(korCli("verify --object 8 " + shellQuoted(sealed.string())).exitCode, 7);  // the garage alone
+
+    const auto pdf = dir / "sealed.pdf";
+    ASSERT_EQ(korCli("protocol " + shellQuoted(sealed.string()) + " --pdf " + shellQuoted(pdf.string())).exitCode, 0);
+    const std::string sheets = runCommand("pdftotext " + shellQuoted(pdf.string()) + " -").out;
+    EXPECT_EQ(occurrences(sheets, "abgeschlossen am"), 4u) << sheets;  // every sheet's footer
+    EXPECT_EQ(occurrences(sheets, "von Erika Prüfer · Prüfsiegel " + seal.substr(0, 16)), 4u);
+
+    // One measured value changed after completion.
+    kor::core::Project project;
+    ASSERT_TRUE(kor::core::readProject(sealed, project).ok);
+    for (kor::core::StructNode* n : project.tree.itemsInTreeOrder()) {
+        if (n->data().Name == "Küche") n->child(0)->data().FP_String[0] = "F;53;1;0;B;16;0.4;80;0.18;0.28k;";
+    }
+    const auto changed = dir / "changed.QTL";
+    ASSERT_TRUE(kor::core::writeProject(project, changed));
+    const CliRun broken = korCli("verify " + shellQuoted(changed.string()));
+    EXPECT_EQ(broken.exitCode, 6) << broken.err;
+    EXPECT_NE(broken.out.find("1 Haus Müller: abgeschlossen am "), std::string::npos) << broken.out;
+    EXPECT_NE(broken.out.find("NACH ABSCHLUSS GEÄNDERT"), std::string::npos) << broken.out;
+    EXPECT_EQ(nlohmann::json::parse(korCli("verify --json " + shellQuoted(changed.string())).out)["objects"][0]["intact"],
+              false);
+    EXPECT_EQ(korCli("verify --object 8 " + shellQuoted(changed.string())).exitCode, 7);
+    const auto changedPdf = dir / "changed.pdf";
+    ASSERT_EQ(korCli("protocol " + shellQuoted(changed.string()) + " --pdf " + shellQuoted(changedPdf.string())).exitCode, 0);
+    EXPECT_EQ(occurrences(runCommand("pdftotext " + shellQuoted(changedPdf.string()) + " -").out, "nach Abschluss geändert"), 4u);
+}
+
+TEST(KorCliProtocol, CompletionNeedsATesterAndASavedFile) {
+    kor::testing::TempDir dir;
+    const std::string house = shellQuoted(writeHouse(dir, false).string());
+    const std::string out = shellQuoted((dir / "out.QTL").string());
+    const std::vector<std::string> refused = {
+        "--complete -o " + out,                          // who completed it?
+        "--complete --tester Erika --json",              // kept nowhere
+        "--tester Erika --json",                         // a tester without completion
+        "--complete --tester Erika --json --pdf " + out  // JSON or PDF, not both
+    };
+    for (const std::string& args : refused) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(korCli("protocol " + house + " " + args).exitCode, 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.QTL"));
+    EXPECT_EQ(korCli("verify").exitCode, 1);
+    EXPECT_EQ(korCli("verify --object 0 " + house).exitCode, 1);
+    EXPECT_EQ(korCli("verify " + shellQuoted((dir / "missing.QTL").string())).exitCode, 2);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,12 +26,15 @@
 #include "app/common/icons.h"
 #include "app/common/prompter.h"
 #include "app/protocol/protocol_sheet.h"
+#include "core/item_kind.h"
+#include "core/protocol_seal.h"
 #include "reports/protocol_data.h"
 #include "reports/protocol_edit.h"
 #include "reports/protocol_fill.h"
 #include "reports/protocol_print.h"
 #include "reports/protocol_values.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::app {
 
@@ -39,6 +44,11 @@ QString catalogueText(const char* key) { return QString::fromStdString(text::Tex
 
 // Shown untranslated, as the printer driver's own words would be.
 constexpr const char* kPrinterError = "Printer error!    Please restart the program.";
+
+// The tester who completed the last inspection, offered for the next one.
+constexpr const char* kSettingTester = "SealTester";
+// Sheet-1 box "Prüfer:".
+constexpr int kTesterBox = 7;
 
 reports::CertType certFromSettings(const core::Settings& settings) {
     const int n = settings.integer(reports::kSettingCertType, 0);
@@ -73,6 +83,11 @@ TfrmProtocols_DE::TfrmProtocols_DE(const reports::ProtocolLayout& layout, core::
     toolBar_ = new QToolBar(this);
     column->setMenuBar(menuBar_);
     column->addWidget(toolBar_);
+    sealLabel_ = new QLabel(this);
+    sealLabel_->setObjectName(QStringLiteral("labSeal"));
+    sealLabel_->setContentsMargins(8, 4, 8, 4);
+    sealLabel_->hide();
+    column->addWidget(sealLabel_);
     stack_ = new QStackedWidget(this);
     column->addWidget(stack_, 1);
     for (int n = 1; n <= reports::kSheetCount; ++n) {
@@ -133,6 +148,10 @@ void TfrmProtocols_DE::buildMenus() {
     printAction->setToolTip(catalogueText("PrintReport_Hint_70"));
     page->addActions({setup, printAction});
     page->addSeparator();
+    QAction* complete = make("pmComplete", "pmComplete_15", [this] { completeInspection(); });
+    complete->setToolTip(catalogueText("CompleteHint_70"));
+    page->addAction(complete);
+    page->addSeparator();
     page->addAction(make("pmClose", "pmClose_15", [this] { close(); }, QKeySequence::Close));
 
     QMenu* edit = menuBar_->addMenu(catalogueText("mmEdit_15"));
@@ -167,6 +186,8 @@ void TfrmProtocols_DE::buildMenus() {
     toolBar_->addActions({first, prev, next, last});
     toolBar_->addSeparator();
     toolBar_->addActions({printAction, setup, insert});
+    toolBar_->addSeparator();
+    toolBar_->addAction(complete);
     for (ProtocolSheet* sheet : sheets_) {
         if (QTableWidget* grid = sheet->grid()) grid->addActions({copy, paste});
     }
@@ -182,6 +203,7 @@ void TfrmProtocols_DE::wireSheet(ProtocolSheet* sheet) {
             const int tag = e.tag;
             connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, n, tag] {
                 if (loading_ || !item_ || !project_) return;
+                if (!mayEdit(reports::spreadsToOtherItems(n, tag))) return;
                 const std::string value = edit->toPlainText().toStdString();
                 reports::setBoxText(project_->tree, *item_, n, tag, value);
                 if (reports::isRememberedBox(n, tag)) settings_.setValue(edit->objectName().toStdString(), value);
@@ -193,6 +215,7 @@ void TfrmProtocols_DE::wireSheet(ProtocolSheet* sheet) {
             const int tag = e.tag;
             connect(box, &QCheckBox::toggled, this, [this, n, tag](bool on) {
                 if (loading_ || !item_) return;
+                if (!mayEdit(false)) return;
                 if (bool* mark = reports::boxMark(item_->data().de(), n, tag)) *mark = on;
                 markModified();
             });
@@ -210,6 +233,7 @@ void TfrmProtocols_DE::wireSheet(ProtocolSheet* sheet) {
         editor->installEventFilter(this);
         connect(editor, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (!editedLabel_ || !item_) return;
+            if (!mayEdit(false)) return;
             if (std::string* field = reports::boxText(item_->data().de(), 3, editedLabel_->tag())) *field = text.toStdString();
             editedLabel_->setLabel(text);
             markModified();
@@ -222,6 +246,10 @@ void TfrmProtocols_DE::open(core::Project& project, reports::TFileProtData_DE& l
     project_ = &project;
     list_ = &list;
     modified_ = std::move(modified);
+    object_ = list.pages.empty() ? nullptr : reports::protocolObject(project.tree, list.pages.front().item);
+    editConfirmed_ = false;
+    editDeclined_ = false;
+    refreshSeal();
     for (QScrollArea* s : scrolls_) s->horizontalScrollBar()->setValue(0);
     showPage(1);
 }
@@ -231,7 +259,10 @@ void TfrmProtocols_DE::forget() {
     project_ = nullptr;
     list_ = nullptr;
     item_ = nullptr;
+    object_ = nullptr;
     modified_ = nullptr;
+    seal_ = {};
+    sealLabel_->hide();
     for (ProtocolSheet* s : sheets_) s->setPage(nullptr, 0);
 }
 
@@ -325,6 +356,7 @@ int TfrmProtocols_DE::editableGridRows(const ProtocolSheet* s) const {
 
 void TfrmProtocols_DE::storeCell(ProtocolSheet* s, int row, int column, const QString& text) {
     if (!item_ || !list_) return;
+    if (!mayEdit(false)) return;
     auto& values = item_->data().de();
     if (s->sheet() == 2) {
         const reports::TPageData_DE* page = list_->current();
@@ -435,6 +467,85 @@ void TfrmProtocols_DE::closeLabelEditor(ProtocolSheet* s) {
 
 void TfrmProtocols_DE::markModified() {
     if (modified_) modified_();
+    // The first change of an intact seal shows at once; a changed one stays changed until
+    // the page is shown again.
+    if (seal_.state == core::SealState::Intact) refreshSeal();
+}
+
+void TfrmProtocols_DE::refreshSeal() {
+    seal_ = object_ ? reports::sealNote(*object_) : reports::SealNote{};
+    const bool changed = seal_.state == core::SealState::Changed;
+    sealLabel_->setText(QString::fromStdString(seal_.text));
+    sealLabel_->setStyleSheet(changed ? QStringLiteral("color: #d00000; font-weight: bold;") : QString());
+    sealLabel_->setVisible(seal_.state != core::SealState::None);
+    applyPaintOptions();
+}
+
+bool TfrmProtocols_DE::mayEdit(bool spreads) {
+    if (editConfirmed_) return true;
+    if (editDeclined_) return false;
+    // The shown object, or for a header number every object it is copied into.
+    const core::StructNode* sealed = object_ && core::sealOf(*object_) ? object_ : nullptr;
+    if (!sealed && spreads && project_) {
+        for (const core::StructNode* n : project_->tree.itemsInTreeOrder()) {
+            if (n->data().Type == core::kind::Object && core::sealOf(*n)) {
+                sealed = n;
+                break;
+            }
+        }
+    }
+    if (!sealed) return true;
+    const core::ProtocolSeal& seal = *core::sealOf(*sealed);
+    const std::string question = text::TextWith(
+        "msgEditCompleted_70", {sealed->data().Name, reports::sealDateText(seal.CompletedAt), seal.Tester});
+    if (prompter().question(question, text::Text("mbcWarning_20"), core::Buttons::YesNo) == core::Answer::Yes) {
+        editConfirmed_ = true;
+        return true;
+    }
+    // The widget already shows the change: the page is shown again from the stored values once
+    // this edit's signal has returned.
+    editDeclined_ = true;
+    QTimer::singleShot(0, this, [this] {
+        editDeclined_ = false;
+        showPage(currentPage());
+    });
+    return false;
+}
+
+std::string TfrmProtocols_DE::defaultTester() const {
+    if (object_ && object_->data().DE) {
+        const std::string* tester = reports::boxText(*object_->data().DE, 1, kTesterBox);
+        if (tester && !tester->empty()) return *tester;
+    }
+    std::string remembered = settings_.text(kSettingTester);
+    if (!remembered.empty()) return remembered;
+    return project_ ? project_->header.Operator1 : std::string();
+}
+
+void TfrmProtocols_DE::completeInspection() {
+    if (!object_ || !project_) return;
+    if (const core::ProtocolSeal* seal = core::sealOf(*object_)) {
+        const std::string again =
+            text::TextWith("msgCompleteAgain_70", {reports::sealDateText(seal->CompletedAt), seal->Tester});
+        if (prompter().question(again, text::Text("mbcConfirmation_20"), core::Buttons::YesNo) != core::Answer::Yes) return;
+    }
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgCompleteInspection"));
+    dialog.setWindowTitle(catalogueText("pmComplete_15").remove(QLatin1Char('&')));
+    dialog.setLabelText(catalogueText("labTester_70"));
+    dialog.setTextValue(QString::fromStdString(defaultTester()));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::string tester = dialog.textValue().simplified().toStdString();
+    if (tester.empty()) {
+        informKey("msgTesterMissing_70");
+        return;
+    }
+    core::completeInspection(*object_, core::sealTimeNow(), tester);
+    settings_.setValue(kSettingTester, tester);
+    editConfirmed_ = false;
+    if (modified_) modified_();
+    refreshSeal();
+    shownSheet()->update();
 }
 
 void TfrmProtocols_DE::applyPaintOptions() {
@@ -447,6 +558,7 @@ void TfrmProtocols_DE::applyPaintOptions() {
     print::ProtocolPaintOptions paper = screen;
     paper.fixedPartsOnly = false;
     paper.margins = margins_;
+    paper.seal = seal_;
     printPainter_->setOptions(paper);
     for (ProtocolSheet* s : sheets_) s->applyCertificate(cert_);
 }
@@ -455,6 +567,7 @@ bool TfrmProtocols_DE::printPages(QPrinter& printer, int firstPage, int lastPage
     if (!list_ || !project_) return false;
     const std::vector<reports::PrintedPage> pages = reports::planPrintedPages(*list_, firstPage, lastPage);
     if (pages.empty()) return true;
+    refreshSeal();  // what the paper says about the completion is checked now
     setEnabled(false);
     // One job for the whole range, named after the project and the object, each page in its
     // own orientation: nothing of another job can land between the sheets.

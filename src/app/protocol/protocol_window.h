@@ -14,6 +14,7 @@
 #include "printing/protocol_painter.h"
 #include "reports/protocol_layout.h"
 #include "reports/protocol_pages.h"
+#include "reports/protocol_seal_note.h"
 
 class QAction;
 class QCheckBox;
@@ -65,6 +66,8 @@ public:
     void setOptionsCommand(std::function<void()> command) { optionsCommand_ = std::move(command); }
     void setCertificate(reports::CertType cert);
     void setLoadTexts(bool on);
+    // "Complete inspection": asks for the tester's name and seals the object (core/protocol_seal.h).
+    void completeInspection();
 
     // ---- parts (for the tests) -----------------------------------------------------------
     ProtocolSheet* sheet(int n) const { return sheets_[static_cast<size_t>(n - 1)]; }
@@ -73,6 +76,8 @@ public:
     QAction* action(const QString& name) const;
     const reports::ProtocolMargins& margins() const { return margins_; }
     reports::CertType certificate() const { return cert_; }
+    // The completion note above the sheets (hidden for an object never completed).
+    QLabel* sealLabel() const { return sealLabel_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +97,12 @@ private:
     // Rows of the shown sheet-2 page that hold circuits.
     int editableGridRows(const ProtocolSheet* sheet) const;
     void storeCell(ProtocolSheet* sheet, int row, int column, const QString& text);
+    // Checks the seal of the shown object and shows the result on screen and on paper.
+    void refreshSeal();
+    // Before an edit that reaches a completed object: asks once per opening of the window.
+    // False when the user keeps the object as completed; the page then shows the stored values again.
+    bool mayEdit(bool spreads);
+    std::string defaultTester() const;
 
     const reports::ProtocolLayout& layout_;
     core::Settings& settings_;
@@ -111,6 +122,11 @@ private:
     bool loading_ = false;
     std::vector<std::vector<std::string>> copied_;  // the copied block of grid cells
     ProtocolColumnLabel* editedLabel_ = nullptr;
+    QLabel* sealLabel_ = nullptr;
+    core::StructNode* object_ = nullptr;  // the object whose protocol is shown
+    reports::SealNote seal_;
+    bool editConfirmed_ = false;  // the user agreed to change a completed object
+    bool editDeclined_ = false;   // ... or declined: the page is being restored
 
     reports::ProtocolMargins margins_;
     reports::CertType cert_ = reports::CertType::ZVEH;
