@@ -1,9 +1,10 @@
 #include "results/rebuild.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
 #include <memory>
 
+#include "core/dated_records.h"
 #include "core/item_kind.h"
 #include "results/function_record_parser.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 // Line kinds the builder writes: results, limits, graph frames, harmonics, scope and PV curves.
 constexpr std::string_view kPresentationKinds = "RLGUIWYQMK";
-
-// Codes that carry their own date: the builder writes their "X#PD" line.
-constexpr std::array<std::string_view, 5> kDatedCodes{"201", "202", "204", "206", "207"};
 
 std::string_view codeOf(std::string_view record) {
     if (record.size() < 3 || record[0] != 'F' || record[1] != ';') return {};
@@ -30,8 +28,11 @@ bool isFunctionRecord(const std::string& record) {
 bool firstRecordIsDated(const core::TStructItemData& item) {
     const auto first = std::find_if(item.FP_String.begin(), item.FP_String.end(), isFunctionRecord);
     if (first == item.FP_String.end()) return false;
+    // The builder writes the "X#PD" date line of codes that carry their own date.
     const std::string_view code = codeOf(*first);
-    return std::find(kDatedCodes.begin(), kDatedCodes.end(), code) != kDatedCodes.end();
+    int number = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
+    return error == std::errc() && end == code.data() + code.size() && core::recordCarriesDate(number);
 }
 
 int32_t countHeadings(const std::vector<std::string>& lines) {
