@@ -203,7 +203,7 @@ TEST_F(KorCliFiles, PvModuleCatalogue) {
     EXPECT_EQ(json["rejected"], 2);
     ASSERT_EQ(json["modules"].size(), 7U);
     EXPECT_EQ(json["modules"][1]["values"][3], "2000.00");
-    EXPECT_NE(run.err.find("out of range"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("außerhalb des zulässigen Bereichs"), std::string::npos) << run.err;
     const CliRun text = korCli("pv-modules catalogue " + quoted(workbook.string()));
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "Mono 250\t250.00\t37.50\t8.90\t30.20\t8.28\t45\t4.5\t-0.12\t-0.43\t0.5");
     EXPECT_EQ(korCli("pv-modules catalogue " + quoted((dir_ / "none.xls").string())).exitCode, 2);
