@@ -296,6 +296,8 @@ LinkResult Link::ReadReplyLine(std::string& line, double timeoutUnits) {
         received_.erase(0, ended ? length + 1 : length);
         if (line.size() > kMaxReplyLine) {
             // Longer than any record: a stream, not a reply (and the slow-line limit never ends it).
+            // What is kept of it stays within the longest line.
+            line.resize(kMaxReplyLine);
             result = LinkResult::BadData;
             break;
         }

@@ -258,7 +258,7 @@ TEST_F(StreamingLine, SlowLineModelsStopALineLongerThanAnyRecord) {
     Link& streaming = streamingLink("F;12;5;0.5;", "QT 207");
     std::string line;
     EXPECT_EQ(streaming.ReadReplyLine(line, 1.5), LinkResult::BadData);
-    EXPECT_EQ(line.size(), kMaxReplyLine + 1);
+    EXPECT_EQ(line.size(), kMaxReplyLine);
     EXPECT_LT(streaming_->sent_, kMaxReplyLine + 1000);
     EXPECT_FALSE(progress.graphVisible) << "the graph gauge ends with the line";
 }
