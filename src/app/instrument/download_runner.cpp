@@ -15,6 +15,7 @@
 #include "app/main/converted_project.h"
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
+#include "text/catalogue.h"
 
 namespace kor::app {
 
