@@ -45,6 +45,34 @@ CliRun KorCli(const std::string& args) {
                                     kor::testing::shellQuoted((fs::path(KOR_BIN_DIR) / "kor-cli").string()) + " " + args);
 }
 
+// Runs kor-cli with the arguments, ends it by SIGTERM (as Ctrl-C) once the instrument's log shows
+// the request `request`, checks that it ended by that signal and gives its JSON report (and, in
+// `spawned`, its process ID).
+nlohmann::json InterruptedAt(std::vector<std::string> args, const fs::path& log, const std::string& request,
+                             const fs::path& report, pid_t* spawned = nullptr) {
+    args.insert(args.begin(), (fs::path(KOR_BIN_DIR) / "kor-cli").string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 600 && FileText(log).find(request) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    if (spawned != nullptr) *spawned = pid;
+    return nlohmann::json::parse(FileText(report), nullptr, false);
+}
+
 class DownloadCli : public ::testing::Test {
 protected:
     void TearDown() override { fs::remove_all(folder); }
@@ -173,30 +201,10 @@ TEST_F(DownloadCli, HelpListsTheExitCodes) {
 TEST_F(DownloadCli, InterruptKeepsWhatArrivedAndEndsTheConversation) {
     const fs::path log = folder / "sim.log";
     Simulator instrument(link, {"--reply-delay", "100"}, "qt213_house.json", true, log);
-    std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-cli").string(), "download", "--port",
-                                     link.string(), "-o", output.string(), "--json"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = folder / "out.json";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
     // Interrupted once the third record has been asked for.
-    for (int i = 0; i < 600 && FileText(log).find("MR1;3") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-
-    const nlohmann::json result = nlohmann::json::parse(FileText(out));
+    pid_t pid = 0;
+    const nlohmann::json result = InterruptedAt({"download", "--port", link.string(), "-o", output.string(), "--json"},
+                                                log, "MR1;3", folder / "out.json", &pid);
     EXPECT_EQ(result["status"], "interrupted");
     EXPECT_GE(result["received"].get<int>(), 2);
     EXPECT_LT(result["received"].get<int>(), result["expected"].get<int>());
@@ -268,30 +276,9 @@ TEST_F(DownloadCli, InterruptedDownloadIntoAProjectAddsWhatArrived) {
     ASSERT_EQ(Count(FileText(output), "\r\nType: 23\r\n"), 3U);
     const fs::path log = folder / "sim.log";
     Simulator instrument(link, {"--reply-delay", "100"}, "qt213_house.json", true, log);
-    std::vector<std::string> args = {(fs::path(KOR_BIN_DIR) / "kor-cli").string(), "download", "--port",
-                                     link.string(), "--into", output.string(), "--json"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = folder / "out.json";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
     // Interrupted once the sixth record has been asked for.
-    for (int i = 0; i < 600 && FileText(log).find("MR1;6") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-
-    const nlohmann::json result = nlohmann::json::parse(FileText(out));
+    const nlohmann::json result = InterruptedAt(
+        {"download", "--port", link.string(), "--into", output.string(), "--json"}, log, "MR1;6", folder / "out.json");
     EXPECT_EQ(result["status"], "interrupted");
     const int received = result["received"].get<int>();
     EXPECT_GE(received, 5);
