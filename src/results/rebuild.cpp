@@ -1,11 +1,11 @@
 #include "results/rebuild.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 
 #include "core/dated_records.h"
 #include "core/item_kind.h"
+#include "core/project_writer.h"
 #include "results/function_record_parser.h"
 
 namespace kor::results {
@@ -25,14 +25,10 @@ bool isFunctionRecord(const std::string& record) {
     return !record.empty() && record.front() == 'F';
 }
 
+// The builder writes the "X#PD" date line of codes that carry their own date; the first record
+// is read as the writer reads it to leave that line out.
 bool firstRecordIsDated(const core::TStructItemData& item) {
-    const auto first = std::find_if(item.FP_String.begin(), item.FP_String.end(), isFunctionRecord);
-    if (first == item.FP_String.end()) return false;
-    // The builder writes the "X#PD" date line of codes that carry their own date.
-    const std::string_view code = codeOf(*first);
-    int number = 0;
-    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
-    return error == std::errc() && end == code.data() + code.size() && core::recordCarriesDate(number);
+    return core::recordCarriesDate(core::defaultFirstFunctionCode(item));
 }
 
 int32_t countHeadings(const std::vector<std::string>& lines) {
