@@ -32,6 +32,7 @@
 #include "core/settings.h"
 #include "pv/pv_paths.h"
 #include "text/catalogue.h"
+#include "gui_test_main.h"
 #include "main_window_sandbox.h"
 
 using kor::app::TfrmMainForm;
@@ -533,15 +534,6 @@ void ImportPvTest::moduleDialogNamesWhatItCouldNotRead() {
     }
 }
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("KOR_DATA_DIR")) qputenv("KOR_DATA_DIR", KOR_BUILD_DATA_DIR);
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kor-software-tests"));
-    ImportPvTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KOR_GUI_TEST_MAIN(ImportPvTest)
 
 #include "import_pv_test.moc"

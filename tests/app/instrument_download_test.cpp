@@ -36,6 +36,7 @@
 #include "instrument_test_support.h"
 #include "instrument_window_support.h"
 #include "platform/serial_port.h"
+#include "gui_test_main.h"
 
 using kor::app::TfrmChildForm;
 using kor::testing::SimulatedInstrument;
@@ -380,6 +381,6 @@ void InstrumentDownloadTest::aModelThatCannotBeServedIsNamed() {
     QVERIFY(!w->isPortOpen());
 }
 
-KOR_INSTRUMENT_TEST_MAIN(InstrumentDownloadTest)
+KOR_GUI_TEST_MAIN(InstrumentDownloadTest)
 
 #include "instrument_download_test.moc"

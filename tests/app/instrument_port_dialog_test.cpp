@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "instrument/clock.h"
 #include "instrument/models.h"
+#include "gui_test_main.h"
 #include "instrument_test_support.h"
 
 using kor::app::TfrmCOM_Port;
@@ -242,6 +243,6 @@ void InstrumentPortDialogTest::stopButtonEndsTheSearchWithoutMessage() {
     QVERIFY(dialog->stopButton()->isHidden());
 }
 
-KOR_INSTRUMENT_TEST_MAIN(InstrumentPortDialogTest)
+KOR_GUI_TEST_MAIN(InstrumentPortDialogTest)
 
 #include "instrument_port_dialog_test.moc"

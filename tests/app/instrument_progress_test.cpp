@@ -13,6 +13,7 @@
 #include "instrument/clock.h"
 #include "instrument/link.h"
 #include "instrument/link_timing.h"
+#include "gui_test_main.h"
 #include "instrument_test_support.h"
 
 using kor::app::TfrmTransfering;
@@ -112,6 +113,6 @@ void InstrumentProgressTest::cancelEndsTheWaitQuietly() {
     QVERIFY(!window.cancelled());
 }
 
-KOR_INSTRUMENT_TEST_MAIN(InstrumentProgressTest)
+KOR_GUI_TEST_MAIN(InstrumentProgressTest)
 
 #include "instrument_progress_test.moc"

@@ -28,6 +28,7 @@
 #include "instrument/instrument_text.h"
 #include "instrument/link_timing.h"
 #include "text/text_with.h"
+#include "gui_test_main.h"
 #include "instrument_test_support.h"
 #include "instrument_window_support.h"
 
@@ -256,6 +257,6 @@ void InstrumentSendTest::noInstrumentFailsAlikeEverywhere() {
     QCOMPARE(took[2], took[0]);
 }
 
-KOR_INSTRUMENT_TEST_MAIN(InstrumentSendTest)
+KOR_GUI_TEST_MAIN(InstrumentSendTest)
 
 #include "instrument_send_test.moc"

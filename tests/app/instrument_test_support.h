@@ -86,16 +86,3 @@ inline bool loadGermanCatalogue() {
 }
 
 }  // namespace kor::testing
-
-// The main() of an instrument GUI test: offscreen without a display, the built data folder, test paths.
-#define KOR_INSTRUMENT_TEST_MAIN(TestClass)                                                           \
-    int main(int argc, char* argv[]) {                                                                \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                                  \
-        if (qEnvironmentVariableIsEmpty("KOR_DATA_DIR")) qputenv("KOR_DATA_DIR", KOR_BUILD_DATA_DIR); \
-        QStandardPaths::setTestModeEnabled(true);                                                     \
-        QApplication app(argc, argv);                                                                 \
-        QApplication::setApplicationName(QStringLiteral("kor-software-tests"));                       \
-        TestClass test;                                                                               \
-        return QTest::qExec(&test, argc, argv);                                                       \
-    }

@@ -32,6 +32,7 @@
 #include "core/item_kinds.h"
 #include "core/settings.h"
 #include "text/catalogue.h"
+#include "gui_test_main.h"
 #include "main_window_sandbox.h"
 
 using kor::app::TfrmMainForm;
@@ -910,16 +911,6 @@ void MainWindowTest::everyWindowCarriesTheProgramIcon() {
     QCOMPARE(w->mdiArea()->activeSubWindow()->windowIcon().cacheKey(), icon);
 }
 
-int main(int argc, char* argv[]) {
-    // Without a display the widgets still run, on the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("KOR_DATA_DIR")) qputenv("KOR_DATA_DIR", KOR_BUILD_DATA_DIR);
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kor-software-tests"));
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KOR_GUI_TEST_MAIN(MainWindowTest)
 
 #include "main_window_test.moc"

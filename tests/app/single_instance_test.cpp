@@ -16,6 +16,7 @@
 #include "app/main/main_form.h"
 #include "app/main/single_instance.h"
 #include "app/project/child_form.h"
+#include "gui_test_main.h"
 #include "main_window_sandbox.h"
 
 using kor::app::SingleInstance;
@@ -138,15 +139,6 @@ void SingleInstanceTest::aSocketLeftByAKilledProgramIsTakenOver() {
              (QStringList{QStringLiteral("/x/Site.QTL"), QStringLiteral("/y/Büro Süd.QTL")}));
 }
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("KOR_DATA_DIR")) qputenv("KOR_DATA_DIR", KOR_BUILD_DATA_DIR);
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kor-software-tests"));
-    SingleInstanceTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KOR_GUI_TEST_MAIN(SingleInstanceTest)
 
 #include "single_instance_test.moc"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli_run.h"
+#include "cli_tree.h"
 #include "common/temp_dir.h"
 #include "core/item_kind.h"
 #include "core/project.h"
@@ -19,32 +20,18 @@ namespace kind = kor::core::kind;
 using kor::testing::CliRun;
 using kor::testing::shellQuoted;
 
-kor::core::StructNode* add(kor::core::StructNode& parent, int32_t type, const std::string& name,
-                           std::initializer_list<const char*> records = {}) {
-    kor::core::TStructItemData d;
-    d.Type = type;
-    d.Name = name;
-    auto* node = parent.addChild(std::move(d));
-    for (const char* r : records) {
-        kor::core::TStructItemData m;
-        m.Type = kind::Measurement;
-        m.Name = "M";
-        m.FP_String.push_back(r);
-        node->addChild(std::move(m));
-    }
-    return node;
-}
+using kor::testing::addItem;
 
 // A board with a kitchen circuit (loop impedance), a bathroom RCD (trip time) and a third
 // circuit named as given.
 fs::path writeInspection(const fs::path& file, const char* zs, const char* tripTime, const std::string& thirdName) {
     kor::core::Project project;
-    auto* house = add(project.tree.top(), kind::Object, "Haus");
-    auto* board = add(*house, kind::Block, "UV1");
-    add(*board, kind::Fuse, "F1 Küche", {(std::string("F;53;1;0;B;16;0.4;80;") + zs + ";0.44k;").c_str()});
+    auto* house = addItem(project.tree.top(), kind::Object, "Haus");
+    auto* board = addItem(*house, kind::Block, "UV1");
+    addItem(*board, kind::Fuse, "F1 Küche", {(std::string("F;53;1;0;B;16;0.4;80;") + zs + ";0.44k;").c_str()});
     const std::string rcd = std::string("F;54;1;0;30m;#S316#S310;x1;50;") + tripTime + ";1.1;1.1;";
-    add(*board, kind::Rcd, "FI Bad", {rcd.c_str()});
-    add(*board, kind::Fuse, thirdName, {"F;53;1;0;B;16;0.4;80;0.60;383;"});
+    addItem(*board, kind::Rcd, "FI Bad", {rcd.c_str()});
+    addItem(*board, kind::Fuse, thirdName, {"F;53;1;0;B;16;0.4;80;0.60;383;"});
     EXPECT_TRUE(kor::core::writeProject(project, file));
     return file;
 }

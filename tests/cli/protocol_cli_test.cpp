@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "cli_tree.h"
 #include "common/temp_dir.h"
 #include "core/item_kind.h"
 #include "core/project.h"
@@ -26,32 +27,18 @@ using kor::testing::runCommand;
 using kor::testing::shellQuoted;
 namespace kind = kor::core::kind;
 
-kor::core::StructNode* add(kor::core::StructNode& parent, int32_t type, const std::string& name,
-                           std::initializer_list<const char*> records = {}) {
-    kor::core::TStructItemData d;
-    d.Type = type;
-    d.Name = name;
-    auto* node = parent.addChild(std::move(d));
-    if (records.size() > 0) {
-        kor::core::TStructItemData m;
-        m.Type = kind::Measurement;
-        m.Name = "M";
-        for (const char* r : records) m.FP_String.push_back(r);
-        node->addChild(std::move(m));
-    }
-    return node;
-}
+using kor::testing::addItem;
 
 // A house with one board, two circuits and a second, never created object.
 std::filesystem::path writeHouse(const kor::testing::TempDir& dir, bool typed) {
     kor::core::Project project;
     project.instrument.ModelName = "QT 213";
     project.instrument.SerialNumber = "21130042";
-    auto* house = add(project.tree.top(), kind::Object, "Haus Müller");
-    auto* board = add(*house, kind::Block, "UV Keller", {"F;52;0;0;B;16;0.4;230;0.52;442;1.2%;"});
-    add(*board, kind::Fuse, "Küche", {"F;53;1;0;B;16;0.4;80;0.81;0.28k;"});
-    add(*board, kind::Rcd, "FI Bad", {"F;54;1;0;30m;#S316#S310;x1;50;24.5m;3.2;"});
-    add(project.tree.top(), kind::Object, "Garage");
+    auto* house = addItem(project.tree.top(), kind::Object, "Haus Müller");
+    auto* board = addItem(*house, kind::Block, "UV Keller", {"F;52;0;0;B;16;0.4;230;0.52;442;1.2%;"});
+    addItem(*board, kind::Fuse, "Küche", {"F;53;1;0;B;16;0.4;80;0.81;0.28k;"});
+    addItem(*board, kind::Rcd, "FI Bad", {"F;54;1;0;30m;#S316#S310;x1;50;24.5m;3.2;"});
+    addItem(project.tree.top(), kind::Object, "Garage");
     if (typed) {
         // A protocol created before: typed values on sheets 1 to 3.
         house->data().Created.DE = true;
@@ -115,8 +102,8 @@ TEST(KorCliProtocol, JsonOfAFreshProtocol) {
 TEST(KorCliProtocol, ProtocolBeyondFiveHundredPagesSaysWhatIsLeftOut) {
     kor::testing::TempDir dir;
     kor::core::Project project;
-    auto* house = add(project.tree.top(), kind::Object, "Wohnanlage");
-    for (int b = 0; b < 300; ++b) add(*house, kind::Block, "UV " + std::to_string(b));
+    auto* house = addItem(project.tree.top(), kind::Object, "Wohnanlage");
+    for (int b = 0; b < 300; ++b) addItem(*house, kind::Block, "UV " + std::to_string(b));
     const auto file = dir / "large.QTL";
     ASSERT_TRUE(kor::core::writeProject(project, file));
     const CliRun run = korCli("protocol --json " + shellQuoted(file.string()));
