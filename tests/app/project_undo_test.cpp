@@ -1,17 +1,21 @@
 // Undo and redo in a project window: every kind of change is done, undone and redone, and the
 // file written after each is compared; the modified mark follows the undo stack; Edit > Undo
-// and its keys in the main window.
+// and its keys in the main window; changes inside a completed object ask first.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QUndoStack>
+#include <algorithm>
+#include <string_view>
 
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
 #include "app/project/settings_controls.h"
 #include "app/project/settings_panel.h"
 #include "core/item_kind.h"
+#include "core/protocol_seal.h"
 #include "main_window_sandbox.h"
 #include "project_test_support.h"
 
@@ -60,6 +64,43 @@ struct Change {
     const char* name;
     std::function<void(WindowFixture&, TfrmChildForm&, Site&)> apply;
 };
+
+// Every kind of change the tree offers, each on the site's object.
+const std::vector<Change>& everyChange() {
+    static const std::vector<Change> changes{
+        {"add", [](WindowFixture&, TfrmChildForm& w, Site& s) { addUnder(w, s.block, kind::Fuse); }},
+        {"delete",
+         [](WindowFixture& f, TfrmChildForm& w, Site& s) {
+             w.selectNode(s.fuse1);
+             f.prompter.answer(Answer::Yes);
+             w.deleteSelected();
+         }},
+        {"delete everything",
+         [](WindowFixture& f, TfrmChildForm& w, Site&) {
+             w.selectNode(&w.project().tree.top());
+             f.prompter.answer(Answer::Yes);
+             w.deleteSelected();
+         }},
+        {"rename",
+         [](WindowFixture&, TfrmChildForm& w, Site& s) {
+             w.selectNode(s.fuse2);
+             typeInto(w.settingsPanel()->nameBox(), QStringLiteral("Herd"));
+         }},
+        {"kind", [](WindowFixture&, TfrmChildForm& w, Site& s) {
+             w.selectNode(s.fuse2);
+             w.convertSelected(kind::Rcd);
+         }},
+        {"drop", [](WindowFixture&, TfrmChildForm& w, Site& s) { QVERIFY(dragAndDrop(w, s.fuse2, w, s.fuse1)); }},
+        {"move mode",
+         [](WindowFixture&, TfrmChildForm& w, Site& s) {
+             w.setMoveMode(true);
+             QVERIFY(dragAndDrop(w, s.fuse2, w, s.fuse1));
+             w.setMoveMode(false);
+         }},
+        {"redefine all", [](WindowFixture&, TfrmChildForm& w, Site&) { w.redefineAll(); }},
+    };
+    return changes;
+}
 }  // namespace
 
 class ProjectUndoTest : public QObject {
@@ -74,39 +115,7 @@ private slots:
     // Per kind of change: do, undo, redo; the file after undo is the file before, the file
     // after redo the file after the change; the modified mark follows the stack.
     void everyChangeUndoesAndRedoesToTheSameFile() {
-        const std::vector<Change> changes{
-            {"add", [](WindowFixture&, TfrmChildForm& w, Site& s) { addUnder(w, s.block, kind::Fuse); }},
-            {"delete",
-             [](WindowFixture& f, TfrmChildForm& w, Site& s) {
-                 w.selectNode(s.fuse1);
-                 f.prompter.answer(Answer::Yes);
-                 w.deleteSelected();
-             }},
-            {"delete everything",
-             [](WindowFixture& f, TfrmChildForm& w, Site&) {
-                 w.selectNode(&w.project().tree.top());
-                 f.prompter.answer(Answer::Yes);
-                 w.deleteSelected();
-             }},
-            {"rename",
-             [](WindowFixture&, TfrmChildForm& w, Site& s) {
-                 w.selectNode(s.fuse2);
-                 typeInto(w.settingsPanel()->nameBox(), QStringLiteral("Herd"));
-             }},
-            {"kind", [](WindowFixture&, TfrmChildForm& w, Site& s) {
-                 w.selectNode(s.fuse2);
-                 w.convertSelected(kind::Rcd);
-             }},
-            {"drop", [](WindowFixture&, TfrmChildForm& w, Site& s) { QVERIFY(dragAndDrop(w, s.fuse2, w, s.fuse1)); }},
-            {"move mode",
-             [](WindowFixture&, TfrmChildForm& w, Site& s) {
-                 w.setMoveMode(true);
-                 QVERIFY(dragAndDrop(w, s.fuse2, w, s.fuse1));
-                 w.setMoveMode(false);
-             }},
-            {"redefine all", [](WindowFixture&, TfrmChildForm& w, Site&) { w.redefineAll(); }},
-        };
-        for (const Change& change : changes) {
+        for (const Change& change : everyChange()) {
             WindowFixture f;
             auto w = f.makeWindow();
             Site site(*w);
@@ -141,6 +150,56 @@ private slots:
             QVERIFY(w->saveFile(path));
             QVERIFY2(bytesOf(path) == changed, change.name);
             QCOMPARE(f.prompter.unexpected, 0);
+        }
+    }
+
+    // A change inside a completed object asks first. No leaves the tree, the undo stack and the
+    // seal as they were (a typed name goes back to the stored one); Yes makes the change, and
+    // later changes to that object go on without asking again. Deleting the whole tree takes
+    // the object with its seal and asks only the delete question.
+    void changesInsideACompletedObjectAskFirst() {
+        const auto sealQuestions = [](const TestPrompter& prompter) {
+            return std::count_if(prompter.messages.begin(), prompter.messages.end(), [](const auto& m) {
+                return m.question && m.text.starts_with("Die Prüfung von „Objekt1“ wurde am ");
+            });
+        };
+        for (const Change& change : everyChange()) {
+            const bool inside = std::string_view(change.name) != "delete everything";
+            for (const Answer answer : {Answer::No, Answer::Yes}) {
+                WindowFixture f;
+                auto w = f.makeWindow();
+                Site site(*w);
+                QCOMPARE(site.object->data().Name, std::string("Objekt1"));
+                kor::core::completeInspection(*site.object, kor::core::sealTimeNow(), "Erika Prüfer");
+                const std::string before = shape(w->project().tree.top());
+                const int steps = w->undoStack()->count();
+                if (inside) f.prompter.answer(answer);
+                change.apply(f, *w, site);
+                QCoreApplication::processEvents();
+                const QString what = QStringLiteral("%1, %2").arg(change.name, answer == Answer::Yes ? "yes" : "no");
+                if (!inside) {
+                    QVERIFY2(sealQuestions(f.prompter) == 0, qPrintable(what));
+                    continue;
+                }
+                QVERIFY2(sealQuestions(f.prompter) >= 1, qPrintable(what));
+                if (answer == Answer::No) {
+                    QVERIFY2(shape(w->project().tree.top()) == before, qPrintable(what));
+                    QVERIFY2(w->undoStack()->count() == steps, qPrintable(what));
+                    QVERIFY2(kor::core::checkSeal(*site.object) == kor::core::SealState::Intact, qPrintable(what));
+                    if (std::string_view(change.name) == "rename") {
+                        QCOMPARE(w->settingsPanel()->nameBox()->currentText(),
+                                 QString::fromStdString(site.fuse2->data().Name));
+                    }
+                    continue;
+                }
+                QVERIFY2(sealQuestions(f.prompter) == 1, qPrintable(what));
+                QVERIFY2(shape(w->project().tree.top()) != before, qPrintable(what));
+                QVERIFY2(w->undoStack()->count() == steps + 1, qPrintable(what));
+                QVERIFY2(kor::core::checkSeal(*site.object) == kor::core::SealState::Changed, qPrintable(what));
+                QVERIFY(addUnder(*w, site.block, kind::Fuse));
+                QVERIFY2(sealQuestions(f.prompter) == 1, qPrintable(what));
+                QCOMPARE(f.prompter.unexpected, 0);
+            }
         }
     }
 

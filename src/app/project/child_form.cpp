@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -44,8 +45,11 @@
 #include "core/measure_list.h"
 #include "core/structure_names_file.h"
 #include "core/project_writer.h"
+#include "core/protocol_seal.h"
 #include "core/tree_edit.h"
+#include "reports/protocol_seal_note.h"
 #include "results/rebuild.h"
+#include "text/text_with.h"
 
 namespace kor::app {
 
@@ -515,6 +519,12 @@ void TfrmChildForm::afterChange(QUndoCommand* step) {
 void TfrmChildForm::onNameEdited(const QString& name) {
     StructNode* n = selectedNode();
     if (!n || !n->parent()) return;
+    if (!mayChangeWithin(n)) {
+        // The field already shows the typed text: the stored name is shown again once this
+        // edit's signal has returned.
+        QTimer::singleShot(0, this, [this] { onSelectionChanged(); });
+        return;
+    }
     const RecordSnapshot before(project_.tree.top(), {n}, false);
     n->data().Name = name.toStdString();
     model_->nodeChanged(n);
@@ -568,7 +578,7 @@ bool TfrmChildForm::canConvertSelected(int k) const {
 
 void TfrmChildForm::convertSelected(int k) {
     StructNode* n = selectedNode();
-    if (!n || !kor::core::canChangeKind(*n, k)) return;
+    if (!n || !kor::core::canChangeKind(*n, k) || !mayChangeWithin(n)) return;
     const RecordSnapshot before(project_.tree.top(), {n}, false);
     n->data().Type = k;
     model_->nodeChanged(n);
@@ -651,6 +661,7 @@ void TfrmChildForm::addItem(int k) {
         prompter_.info(kor::text::Text(kor::core::kMsgMaxLevel));
         return;
     }
+    if (!mayChangeWithin(place.parent)) return;
     const std::string name = kor::core::nextItemName(template_.record().Name, place.nameScope);
     const RecordSnapshot before(project_.tree.top(), {}, false);
     auto node = std::make_unique<StructNode>(template_.newRecord(project_.newId(), name));
@@ -675,6 +686,8 @@ StructNode* TfrmChildForm::deleteTarget() {
 void TfrmChildForm::deleteSelected() {
     StructNode* target = deleteTarget();
     if (!target) return;
+    // A completed object deleted as a whole takes its seal along; only what lies inside it asks.
+    if (target->parent() && !mayChangeWithin(target->parent())) return;
     const QString name = model_->data(model_->indexOf(target), Qt::DisplayRole).toString();
     const std::string message = kor::text::Text("msgDelItemConfirm_3");
     const std::string text = language_ == QStringLiteral("DEUTSCH")
@@ -710,6 +723,9 @@ void TfrmChildForm::deleteSelected() {
 }
 
 void TfrmChildForm::redefineAll() {
+    for (const StructNode* n : project_.tree.itemsInTreeOrder()) {
+        if (n->data().Type == kind::Location && !mayChangeWithin(n)) return;
+    }
     const RecordSnapshot before(project_.tree.top(), {}, true);
     project_.tree.top().forEach([](StructNode& n) {
         if (n.data().Type == kind::Location) n.data().Type = kindByLevel(n.level());
@@ -720,6 +736,8 @@ void TfrmChildForm::redefineAll() {
 }
 
 void TfrmChildForm::addAllMainProtectiveConductors() {
+    // Asked once for all of them.
+    if (!mayChangeWithin(selectedNode())) return;
     // One step: undo takes all of them away again.
     undo_->beginMacro(undoText("undoAdd_15", selectedNode()));
     for (int32_t k : {kind::AnEarthCond, kind::AnWaterService, kind::AnOilService, kind::AnLightningProt,
@@ -888,6 +906,17 @@ bool TfrmChildForm::acceptsDrop(const TfrmChildForm* source, StructNode* dragged
     return kor::core::canDrop(dragged->data().Type, target->data().Type);
 }
 
+bool TfrmChildForm::mayChangeWithin(const StructNode* node) {
+    const StructNode* object = node ? de::objectOf(node) : nullptr;
+    const kor::core::ProtocolSeal* seal = object ? kor::core::sealOf(*object) : nullptr;
+    if (!seal || changeConfirmedIds_.count(object->data().ID) > 0) return true;
+    const std::string question = kor::text::TextWith(
+        "msgEditCompleted_70", {object->data().Name, kor::reports::sealDateText(seal->CompletedAt), seal->Tester});
+    if (prompter_.question(question, kor::text::Text("mbcWarning_20"), Buttons::YesNo) != Answer::Yes) return false;
+    changeConfirmedIds_.insert(object->data().ID);
+    return true;
+}
+
 void TfrmChildForm::giveAway(StructNode* node) {
     const QString what = undoText("undoMove_15", node);
     const RecordSnapshot before(project_.tree.top(), {}, false);
@@ -909,6 +938,9 @@ void TfrmChildForm::giveAway(StructNode* node) {
 
 void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructNode* target) {
     if (!acceptsDrop(source, dragged, target)) return;
+    // What changes is the place the item leaves and the one it arrives in.
+    if (!source->mayChangeWithin(dragged->parent())) return;
+    if (!mayChangeWithin(moveMode_ ? target->parent() : target)) return;
     StructNode* const fromParent = dragged->parent();
     const size_t fromRow = dragged->row();
     StructNode* formerParent = fromParent;

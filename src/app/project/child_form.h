@@ -236,6 +236,10 @@ private:
     void rewrapChecklists();
     // Hands a dragged subtree over to another window: a step here that removes it.
     void giveAway(kor::core::StructNode* node);
+    // Before a change inside a completed object (node and what lies below it): asks once per
+    // object whether to change it anyway, as its protocol then shows "changed after completion".
+    // True when the change may be made.
+    bool mayChangeWithin(const kor::core::StructNode* node);
 
     kor::core::Prompter& prompter_;
     kor::core::Settings& settings_;
@@ -284,6 +288,8 @@ private:
     std::unique_ptr<UndoContext> undoContext_;
     // IDs of items taken out of the tree since the last save, whose attachment files wait for it.
     std::set<int32_t> removedIds_;
+    // IDs of completed objects the user chose to change anyway.
+    std::set<int32_t> changeConfirmedIds_;
     FindBar* findBar_ = nullptr;
     std::unique_ptr<kor::core::RecordSnapshot> session_;
 };
