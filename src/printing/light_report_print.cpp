@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "printing/cell_renderer.h"
 #include "printing/print_device.h"
@@ -71,6 +73,42 @@ TitleGeometry titleGeometry(const QPaintDevice* d) {
     return g;
 }
 
+// A comment line wider than the page goes on in as many printed lines as it needs, broken after
+// a blank where the line has one, so that no comment runs off the paper. Blanks at a break are
+// left out; the line's own leading blanks stay.
+std::vector<std::string> wrapComments(const std::vector<std::string>& lines, const QFontMetrics& metrics, int width) {
+    std::vector<std::string> printed;
+    for (const std::string& line : lines) {
+        QString rest = QString::fromStdString(line);
+        while (width > 0 && metrics.horizontalAdvance(rest) > width) {
+            // The longest head that fits (at least one character, so that the loop ends).
+            qsizetype fits = 1;
+            for (qsizetype low = 1, high = rest.size() - 1; low <= high;) {
+                const qsizetype middle = (low + high) / 2;
+                if (metrics.horizontalAdvance(rest.left(middle)) <= width) {
+                    fits = middle;
+                    low = middle + 1;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            qsizetype cut = fits;
+            if (rest.at(fits) != QLatin1Char(' ')) {
+                const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), fits - 1);
+                if (blank > 0 && !rest.left(blank).trimmed().isEmpty()) cut = blank;
+            }
+            qsizetype end = cut;
+            while (end > 0 && rest.at(end - 1) == QLatin1Char(' ')) --end;
+            printed.push_back(rest.left(end > 0 ? end : cut).toStdString());
+            qsizetype next = cut;
+            while (next < rest.size() && rest.at(next) == QLatin1Char(' ')) ++next;
+            rest = rest.mid(next);
+        }
+        printed.push_back(rest.toStdString());
+    }
+    return printed;
+}
+
 }  // namespace
 
 ReportTextMeasure::ReportTextMeasure() : printer_(makeMeasuringPrinter(kLightReportMarginsMm)) {}
@@ -94,6 +132,7 @@ LightReport::LightReport(rep::LightReportContent content, QString logoFile)
     const QPaintDevice* d = measuring_.get();
     const QSize page = printableSize(*measuring_);
     pageWidth_ = page.width();
+    content_.comments = wrapComments(content_.comments, QFontMetrics(resultFont(kCommentFont), d), pageWidth_);
     const int tableLine = renderer_->lineHeight();
     metrics_.page = page.height();
     metrics_.title = titleGeometry(d).height;
@@ -143,6 +182,28 @@ private:
         p.drawText(QPoint(x, y + QFontMetrics(resultFont(spec), device()).ascent()), s);
     }
 
+    // A value in a box of `width` dots from x: a text wider than the box is set smaller, down to
+    // three quarters of its size, and then cut with a visible mark, so that it never writes over
+    // its neighbour or runs off the paper. Its top stands at y, as the full-size text's would.
+    void textIn(QPainter& p, int x, int y, int width, const QString& s, const res::FontSpec& spec) const {
+        QFont font = resultFont(spec);
+        const int ascent = QFontMetrics(font, device()).ascent();
+        const double smallest = font.pointSizeF() * 3 / 4;
+        QFontMetrics metrics(font, device());
+        while (metrics.horizontalAdvance(s) > width && font.pointSizeF() - 0.5 >= smallest) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+            metrics = QFontMetrics(font, device());
+        }
+        const QString shown = metrics.horizontalAdvance(s) > width ? metrics.elidedText(s, Qt::ElideRight, width) : s;
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(x, y + ascent), shown);
+    }
+
+    bool logoShown() const {
+        return !doc_.logoFile_.isEmpty() && QFileInfo::exists(doc_.logoFile_) && !QImageReader(doc_.logoFile_).read().isNull();
+    }
+
     void paintTitle(QPainter& p, const QRect& r) const {
         const rep::LightReportContent& c = doc_.content_;
         const TitleGeometry g = titleGeometry(device());
@@ -152,12 +213,17 @@ private:
         const int instrumentLeft = 0;
         const int siteX = w / 2 + instrumentLeft / 2;
         const int siteValueX = std::max(0, siteX - px(15, device()));
+        // Each value keeps to its column: the operator's ends before the test site's, which ends
+        // before the logo when one is shown.
+        const int gap = px(8, device());
+        const int operatorWidth = siteValueX - gap;
+        const int siteWidth = (logoShown() ? w * 3 / 4 - gap : w) - siteValueX;
         text(p, 0, top + g.operatorLabel, T("qrlOperator_30"), kLabelFont);
-        text(p, 0, top + g.line1, qs(c.header.Operator1), kOperatorFont);
-        text(p, 0, top + g.line2, qs(c.header.Operator2), kValueFont);
+        textIn(p, 0, top + g.line1, operatorWidth, qs(c.header.Operator1), kOperatorFont);
+        textIn(p, 0, top + g.line2, operatorWidth, qs(c.header.Operator2), kValueFont);
         text(p, siteX, top + g.operatorLabel, T("qrlTestSite_30"), kLabelFont);
-        text(p, siteValueX, top + g.line1, qs(c.header.TestSite1), kOperatorFont);
-        text(p, siteValueX, top + g.line2, qs(c.header.TestSite2), kValueFont);
+        textIn(p, siteValueX, top + g.line1, siteWidth, qs(c.header.TestSite1), kOperatorFont);
+        textIn(p, siteValueX, top + g.line2, siteWidth, qs(c.header.TestSite2), kValueFont);
         paintLogo(p, QRect(w * 3 / 4, top, w / 4, g.rule - px(4, device())));
 
         p.setPen(QPen(Qt::black, px(1, device())));
@@ -180,15 +246,15 @@ private:
         const int dateX = static_cast<int>(w * 0.75);
         text(p, instrumentLeft, top + g.instrumentLabel, T("qrlInstrumentsData_30"), kLabelFont);
         text(p, dateX, top + g.instrumentLabel, T("qrlTestDate_30"), kLabelFont);
-        text(p, dateX, top + g.instrumentLine1, qs(doc_.content_.date), kValueFont);
+        textIn(p, dateX, top + g.instrumentLine1, w - dateX, qs(doc_.content_.date), kValueFont);
         text(p, instrumentLeft, top + g.instrumentLine1, typeLabel, kLabelFont);
-        text(p, leftValueX, top + g.instrumentLine1, qs(c.instrumentType), kValueFont);
+        textIn(p, leftValueX, top + g.instrumentLine1, serX - gap - leftValueX, qs(c.instrumentType), kValueFont);
         text(p, instrumentLeft, top + g.instrumentLine2, codeLabel, kLabelFont);
-        text(p, leftValueX, top + g.instrumentLine2, qs(c.instrumentCode), kValueFont);
+        textIn(p, leftValueX, top + g.instrumentLine2, serX - gap - leftValueX, qs(c.instrumentCode), kValueFont);
         text(p, serX, top + g.instrumentLine1, serLabel, kLabelFont);
-        text(p, serValueX, top + g.instrumentLine1, qs(c.serialNumber), kValueFont);
+        textIn(p, serValueX, top + g.instrumentLine1, dateX - gap - serValueX, qs(c.serialNumber), kValueFont);
         text(p, serX, top + g.instrumentLine2, producerLabel, kLabelFont);
-        text(p, serValueX, top + g.instrumentLine2, qs(c.producer), kValueFont);
+        textIn(p, serValueX, top + g.instrumentLine2, w - serValueX, qs(c.producer), kValueFont);
     }
 
     // The logo keeps its proportions at the right of the title block; a file that is gone or

@@ -1,6 +1,7 @@
 // The printing side with real fonts: the structure print's counting pass equals the pages it
 // draws (for the print and for sheet 4 of the inspection protocol), the light report's "No."
-// column fits its largest number, and a PDF that cannot be written leaves nothing behind.
+// column fits its largest number, long header values and comments stay on the paper, and a
+// PDF that cannot be written leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "cli/cli_run.h"
 #include "common/temp_dir.h"
@@ -145,6 +149,71 @@ TEST_F(Printing, NumberColumnFitsTheLargestRowNumber) {
     LightReport one(reports::CollectLightReport(manyMeasurements(1), results::Detail::Full, ""));
     EXPECT_LT(one.numberColumnWidth(), report.numberColumnWidth() + 1);
     EXPECT_GT(report.pageCount(), 10);
+}
+
+struct PdfWord {
+    double xMin, yMin, xMax;
+    std::string text;
+};
+
+// The words of a page with their boxes in points, as pdftotext -bbox finds them.
+std::vector<PdfWord> pdfWords(const fs::path& pdf, int page, double& pageWidth) {
+    const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page) + " ";
+    const std::string html =
+        kor::testing::runCommand("pdftotext -bbox" + pages + kor::testing::shellQuoted(pdf.string()) + " -").out;
+    std::smatch m;
+    pageWidth = std::regex_search(html, m, std::regex(R"re(<page width="([0-9.]+)")re")) ? std::stod(m[1]) : 0;
+    std::vector<PdfWord> words;
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+    }
+    return words;
+}
+
+// Header values longer than their columns keep to them (set smaller, then cut with "…"), and
+// a comment line wider than the page goes on in further lines: nothing runs off the paper or
+// over its neighbour, and every word of the comment is printed.
+TEST_F(Printing, LongHeaderValuesKeepToTheirColumnsAndLongCommentsWrap) {
+    core::Project p = manyMeasurements(2);
+    p.header.Operator1 = "Elektro Brandl GmbH und Co. KG Meisterbetrieb für Elektrotechnik und Photovoltaik";
+    p.header.Operator2 = "Lindenstraße 12, 80331 München, Telefon 089 1234567-0, Telefax 089 1234567-99";
+    p.header.TestSite1 = "Baustelle Einfamilienhaus Huber, Am Sonnenhang 17a, 82031 Grünwald-Geiselgasteig";
+    p.instrument.FirmwareData = "15.01.2024 (c) Halvor Messtechnik GmbH Werk Süd";
+    p.instrument.SerialNumber = "21319047-2024-Werksnummer-Halvor-Messtechnik";
+    std::string comment = "Die";
+    for (int i = 1; i <= 60; ++i) comment += " Wort" + std::to_string(i);
+    p.comments = {comment, "Zweite Zeile."};
+    LightReport report(reports::CollectLightReport(p, results::Detail::Full, "14.12.2026"));
+    const fs::path pdf = dir_ / "long.pdf";
+    ASSERT_TRUE(WritePdf(QString::fromStdString(pdf.string()), report));
+
+    double pageWidth = 0;
+    const std::vector<PdfWord> words = pdfWords(pdf, report.pageCount(), pageWidth);
+    ASSERT_GT(pageWidth, 500);
+    for (const PdfWord& w : words) EXPECT_LE(w.xMax, pageWidth - 20) << w.text;
+    std::string printed;
+    for (const PdfWord& w : words) printed += w.text + " ";
+    EXPECT_NE(printed.find(comment + " Zweite Zeile."), std::string::npos) << printed;
+
+    const std::vector<PdfWord> first = pdfWords(pdf, 1, pageWidth);
+    const auto site = std::find_if(first.begin(), first.end(), [](const PdfWord& w) { return w.text == "Baustelle"; });
+    ASSERT_NE(site, first.end());
+    const auto serial = std::find_if(first.begin(), first.end(), [](const PdfWord& w) { return w.text.starts_with("2131"); });
+    ASSERT_NE(serial, first.end());
+    const auto date = std::find_if(first.begin(), first.end(), [](const PdfWord& w) { return w.text == "14.12.2026"; });
+    ASSERT_NE(date, first.end());
+    for (const PdfWord& w : first) {
+        EXPECT_LE(w.xMax, pageWidth - 20) << w.text;
+        // Operator 1 ends before the test site begins on its line, the serial number before the date.
+        if (std::abs(w.yMin - site->yMin) < 1 && w.xMin < site->xMin) {
+            EXPECT_LT(w.xMax, site->xMin) << w.text;
+        }
+        if (std::abs(w.yMin - date->yMin) < 1 && w.xMin >= serial->xMin && w.xMin < date->xMin) {
+            EXPECT_LT(w.xMax, date->xMin) << w.text;
+        }
+    }
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const PdfWord& w) { return w.text.ends_with("…"); }));
 }
 
 TEST_F(Printing, UnwritablePdfLeavesNothingBehind) {
