@@ -176,16 +176,17 @@ private:
             drawImage(painter_, pictureOf(*row.node, row.continuation), icon);
             iconCentre[row.node] = icon.center();
             painter_.setPen(Qt::black);
-            const QString name = qs(row.node->data().Name);
-            painter_.drawText(QPoint(x + m.indent, y + (r - fm.height()) / 2 + fm.ascent()), name);
             const int32_t kind = row.node->data().Type;
-            if (!row.continuation && hasVerdictNote(kind)) {
-                const QString note = verdictNote(row.node->data().Status, doc_.variant_);
-                if (!note.isEmpty()) {
-                    painter_.drawText(QPoint(band.left() + band.width() * 3 / 4, y + (r - fm.height()) / 2 + fm.ascent()),
-                                      note);
-                }
-            }
+            const QString note =
+                !row.continuation && hasVerdictNote(kind) ? verdictNote(row.node->data().Status, doc_.variant_) : QString();
+            const int noteX = band.left() + band.width() * 3 / 4;
+            // A name longer than its room ends in a visible mark before the verdict or the
+            // page's edge, rather than under them.
+            const int nameX = x + m.indent;
+            const int nameRoom = (note.isEmpty() ? band.right() : noteX - fm.horizontalAdvance(QLatin1Char(' '))) - nameX;
+            const QString name = fm.elidedText(qs(row.node->data().Name), Qt::ElideRight, std::max(nameRoom, 0));
+            painter_.drawText(QPoint(nameX, y + (r - fm.height()) / 2 + fm.ascent()), name);
+            if (!note.isEmpty()) painter_.drawText(QPoint(noteX, y + (r - fm.height()) / 2 + fm.ascent()), note);
         }
         painter_.restore();
     }

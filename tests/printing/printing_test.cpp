@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +215,35 @@ TEST_F(Printing, LongHeaderValuesKeepToTheirColumnsAndLongCommentsWrap) {
         }
     }
     EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const PdfWord& w) { return w.text.ends_with("…"); }));
+}
+
+// Names longer than their room in the structure print (a file can carry any length) end in a
+// visible "…" before the verdict of their row and before the page's edge.
+TEST_F(Printing, LongNamesInTheStructurePrintEndBeforeTheVerdictAndTheEdge) {
+    core::StructTree tree;
+    std::string board;
+    for (int i = 0; i < 8; ++i) board += "Hauptverteilung";
+    auto* object = addItem(tree.top(), kind::Object, "House");
+    auto* block = addItem(*object, kind::Block, board);
+    auto* fuse = addItem(*block, kind::Fuse, "Sicherung" + board);
+    fuse->data().Status = 1;  // a verdict note at three quarters of the width
+    StructurePrint print(tree.top(), false, "House");
+    const fs::path pdf = dir_ / "names.pdf";
+    ASSERT_TRUE(WritePdf(QString::fromStdString(pdf.string()), print));
+
+    double pageWidth = 0;
+    std::vector<PdfWord> words = pdfWords(pdf, 1, pageWidth);
+    ASSERT_GT(pageWidth, 500);
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        return std::abs(a.yMin - b.yMin) < 1 ? a.xMin < b.xMin : a.yMin < b.yMin;
+    });
+    for (size_t i = 0; i < words.size(); ++i) {
+        EXPECT_LE(words[i].xMax, pageWidth - 20) << words[i].text;
+        if (i + 1 < words.size() && std::abs(words[i].yMin - words[i + 1].yMin) < 1) {
+            EXPECT_LE(words[i].xMax, words[i + 1].xMin) << words[i].text << " | " << words[i + 1].text;
+        }
+    }
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text.ends_with("…"); }), 2);
 }
 
 TEST_F(Printing, UnwritablePdfLeavesNothingBehind) {
