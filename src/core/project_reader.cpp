@@ -37,6 +37,7 @@ constexpr std::string_view kEndsInSectionKey = "msgFileEndsInSection_35";
 constexpr std::string_view kValueCountKey = "msgProtocolValueCount_35";
 constexpr std::string_view kNotWindows1252Key = "msgFileNotWindows1252_35";
 constexpr std::string_view kMoreWarningsKey = "msgFileMoreWarnings_35";
+constexpr std::string_view kNotKeptKey = "msgFileLinesNotKept_35";
 // A damaged file may give a warning on every line: the first ones tell what is wrong.
 constexpr size_t kShownWarnings = 10;
 constexpr std::string_view kSectionEnd = "------";
@@ -138,6 +139,12 @@ private:
 // control characters (terminal escapes, NULs) shown as blanks.
 constexpr size_t kQuotedLineLength = 60;
 
+// "$Name%": the first line of a section of the file's head.
+bool isSectionStart(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line.size() > 2 && line.front() == '$' && line.back() == '%';
+}
+
 std::string quotedLine(std::string_view line, FileEncoding encoding) {
     size_t length = std::min(line.size(), kQuotedLineLength);
     // A UTF-8 line is cut before a character, never inside one.
@@ -222,6 +229,10 @@ public:
             result_.error.key = std::string(kUnreadableKey);
         }
         if (!result_.ok) return result_;
+        if (notKept_ > 0) {
+            result_.warnings.push_back({std::string(kNotKeptKey), name_, firstNotKeptNumber_, firstNotKept_,
+                                        {std::to_string(notKept_)}});
+        }
         if (hiddenWarnings_ > 0) {
             result_.warnings.push_back({std::string(kMoreWarningsKey), name_, 0, {}, {std::to_string(hiddenWarnings_)}});
         }
@@ -262,6 +273,26 @@ private:
         result_.warnings.push_back({std::string(key), name_, number, std::move(line), std::move(more)});
     }
 
+    // A line that a save does not write back: another kind of protocol, a section or line this
+    // version does not know. The file is read as the format says (such lines are skipped), and
+    // one warning counts them, so that a save over the file is not made without a word.
+    void noteNotKept(std::string_view line) {
+        if (notKept_++ == 0) {
+            firstNotKeptNumber_ = lines_.number();
+            firstNotKept_ = quotedLine(line, encoding_);
+        }
+    }
+
+    // A section this version does not know (or does not read in a file of this version) is
+    // passed over up to its "------", so that its end does not end the search for the next one.
+    void skipUnknownSection(std::string_view start) {
+        noteNotKept(start);
+        std::string_view line;
+        while (next(line) && !startsWith(line, kSectionEnd)) {
+            if (!line.empty()) noteNotKept(line);
+        }
+    }
+
     // A section whose "------" the file does not reach: it was cut off.
     void noteSectionEnd(std::string_view section) {
         if (atEnd_) warn(kEndsInSectionKey, lines_.number(), {}, {std::string(section)});
@@ -295,6 +326,7 @@ private:
                 if (startsWith(line, key)) return index;
                 ++index;
             }
+            if (isSectionStart(line)) skipUnknownSection(line);
         }
         return -1;
     }
@@ -478,6 +510,7 @@ private:
             case protocol::LineResult::BadNumber:
                 return fail(line);
             case protocol::LineResult::PictureStart:
+                noteNotKept(line);
                 readPicture();
                 return true;
             case protocol::LineResult::WrongValueCount:
@@ -486,6 +519,9 @@ private:
                       std::to_string(count.expected)});
                 return true;
             case protocol::LineResult::NotMine:
+            case protocol::LineResult::TakenNotWritten:
+                noteNotKept(line);
+                return true;
             case protocol::LineResult::Taken:
                 return true;
         }
@@ -687,6 +723,9 @@ private:
     bool atEnd_ = false;
     bool warnedWindows1252_ = false;
     size_t hiddenWarnings_ = 0;
+    size_t notKept_ = 0;
+    int64_t firstNotKeptNumber_ = 0;
+    std::string firstNotKept_;
 };
 
 ReadResult unreadable(std::string_view key, const std::string& name) {

@@ -43,7 +43,8 @@ struct ReadError {
 
 // A file read as far as it goes, but not as a whole or not so that a save writes it back as it
 // is: a truncated file, a protocol line with the wrong number of values, characters a save
-// cannot write. Whoever shows the project says so, and asks before saving over the file.
+// cannot write, lines a save leaves out (another kind of protocol, a section or line this version
+// does not know). Whoever shows the project says so, and asks before saving over the file.
 using ReadWarning = ReadError;
 
 struct ReadResult {

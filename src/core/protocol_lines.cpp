@@ -205,25 +205,28 @@ void readGeneralRow(std::string_view list, TStructItemData& item, FileEncoding e
 LineResult readIndexKeys(std::string_view line, const VersionTraits& traits, TStructItemData& item) {
     for (const auto& k : kIndexKeys) {
         if (!(traits.*k.enabled) && !(k.index == &ShowIndexes::DE && traits.general)) continue;
+        // Only the DE index and flag are written back (the general protocol's index shares the
+        // DE key and is written back as the DE index).
+        const bool de = k.index == &ShowIndexes::DE;
         if (const auto v = keyedValue(line, k.showIndexKey)) {
             const auto n = parseDecimal(*v);
             if (!n) return LineResult::BadNumber;
             item.ShowIndex.*k.index = *n;
-            return LineResult::Taken;
+            return de ? LineResult::Taken : LineResult::TakenNotWritten;
         }
         if (const auto v = keyedValue(line, k.createdKey)) {
-            if (k.index == &ShowIndexes::DE && !traits.de) {
+            if (de && !traits.de) {
                 item.Created.General = isTrue(*v);
-            } else {
-                k.setCreated(item.Created, isTrue(*v));
+                return LineResult::TakenNotWritten;
             }
-            return LineResult::Taken;
+            k.setCreated(item.Created, isTrue(*v));
+            return de ? LineResult::Taken : LineResult::TakenNotWritten;
         }
     }
     if (traits.general) {
         if (const auto v = keyedValue(line, "Used")) {
             item.Created.GeneralUsed = isTrue(*v);
-            return LineResult::Taken;
+            return LineResult::TakenNotWritten;
         }
     }
     return LineResult::NotMine;
@@ -262,7 +265,7 @@ LineResult readGeneralLine(std::string_view line, FileEncoding encoding, TStruct
                 if (target.size() == t.limit) break;
                 target.push_back(decodeValue(value, encoding));
             }
-            return LineResult::Taken;
+            return LineResult::TakenNotWritten;
         }
     }
     for (const auto& c : kGeneralChecks) {
@@ -273,12 +276,12 @@ LineResult readGeneralLine(std::string_view line, FileEncoding encoding, TStruct
                 if (target.size() == c.limit) break;
                 target.push_back(isTicked(value));
             }
-            return LineResult::Taken;
+            return LineResult::TakenNotWritten;
         }
     }
     if (const auto v = numberedKeyValue(line, "ProArrVals")) {
         readGeneralRow(*v, item, encoding);
-        return LineResult::Taken;
+        return LineResult::TakenNotWritten;
     }
     if (keyedValue(line, "Picture") || withoutTrailingBlanks(line) == "Picture") return LineResult::PictureStart;
     return LineResult::NotMine;

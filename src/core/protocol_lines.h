@@ -51,7 +51,8 @@ VersionTraits versionTraits(int version);
 // The outcome of offering one item line to the protocol readers.
 enum class LineResult {
     NotMine,          // no protocol key of this version: the caller ignores the line
-    Taken,            // stored in the item, or known and dropped
+    Taken,            // stored in the item, written back by a save
+    TakenNotWritten,  // read into the item (another kind of protocol), but a save leaves it out
     WrongValueCount,  // stored as far as it fits, but the line holds another number of values
     BadNumber,        // a ShowIndex key without a decimal number
     PictureStart      // "Picture": the hexadecimal lines up to "PictureEnd" follow

@@ -367,6 +367,47 @@ TEST(ProjectFile, ReadsLegacyGeneralProtocol) {
     EXPECT_EQ(rod.General->RodRows[0].Kind, 4);
 }
 
+// Lines a save does not write back (another kind of protocol, a line or a whole section this
+// version does not know) are read as the format says and counted in one warning that names the
+// first of them, so that nobody saves over them without a word. An unknown section does not end
+// the search for the items.
+TEST(ProjectFile, LinesASaveLeavesOutAreCountedInOneWarning) {
+    TestCatalogue catalogue;
+    const auto notKept = [](const ReadResult& r) {
+        return std::count_if(r.warnings.begin(), r.warnings.end(),
+                             [](const ReadWarning& w) { return w.key == "msgFileLinesNotKept_35"; });
+    };
+    {
+        Project project;
+        const ReadResult r = readProject(kProjects / "legacy_v3.QTL", project);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(notKept(r), 1);
+        const ReadWarning& w = r.warnings.front();
+        EXPECT_EQ(w.lineNumber, 28);
+        EXPECT_TRUE(w.line.starts_with("O_Edits: Kunde")) << w.line;
+        // The general protocol's texts, checks, rows and flags, and the picture (one block).
+        EXPECT_EQ(w.more, std::vector<std::string>{"12"});
+    }
+    {
+        std::string text = projectText(
+            "ID: 1\r\nType: 1\r\nName: Haus\r\nFutureField_X: 42;abc\r\n----------1\r\n"
+            "ID: 2\r\nPID: 1\r\nType: 2\r\nName: UV\r\nEditBox_AT_P1: a;\x14\r\n----------2\r\n");
+        text.replace(text.find("$StructureItems%"), 0, "$FutureSection%\r\n1: eins\r\n2: zwei\r\n------\r\n\r\n");
+        Project project;
+        const ReadResult r = readProjectBytes(text, project, {}, "Neu.QTL");
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(outline(project), "Haus [1] #1\n  UV [2] #2\n");
+        ASSERT_EQ(notKept(r), 1);
+        EXPECT_EQ(r.warnings.front().line, "$FutureSection%");
+        EXPECT_EQ(r.warnings.front().more, std::vector<std::string>{"5"});
+        EXPECT_EQ(r.warnings.front().file, "Neu.QTL");
+    }
+    // What this version writes reads without it.
+    Project project;
+    EXPECT_EQ(notKept(readProject(kProjects / "roundtrip.QTL", project)), 0);
+    EXPECT_EQ(notKept(readProjectBytes(projectFileBytes(project), project)), 0);
+}
+
 TEST(ProjectFile, ShowIndexKeysOfOtherProtocols) {
     const std::string file = projectText(
         "ID: 1\r\nType: 1\r\nShowIndex_SINA: 4\r\nCreated_SINA: True\r\nShowIndex: 2\r\nREBT_ShowIndex: 9\r\n"
