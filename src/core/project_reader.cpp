@@ -370,17 +370,24 @@ private:
         if (skipTo({"$InstrumentData%", kSectionEnd}) != 0) return;
         std::string_view line;
         while (next(line) && !startsWith(line, kSectionEnd)) {
-            if (line.empty() || line[0] < '0' || line[0] > '9') continue;
-            int number = line[0] - '0';
+            if (withoutTrailingBlanks(line).empty()) continue;
+            // "N: value" or "NN: value"; any other line, or a number without a field, is not kept.
+            const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+            std::string* field = nullptr;
             size_t valueAt = 3;
-            if (line.size() < 2 || line[1] != ':') {
-                if (line.size() < 2 || line[1] < '0' || line[1] > '9') continue;
-                number = number * 10 + (line[1] - '0');
-                valueAt = 4;
+            if (line.size() >= 2 && digit(line[0])) {
+                if (line[1] == ':') {
+                    field = numberedField(instrument_, line[0] - '0');
+                } else if (digit(line[1])) {
+                    field = numberedField(instrument_, (line[0] - '0') * 10 + (line[1] - '0'));
+                    valueAt = 4;
+                }
             }
-            if (std::string* field = numberedField(instrument_, number)) {
-                *field = line.size() > valueAt ? text(line.substr(valueAt)) : std::string();
+            if (!field) {
+                noteNotKept(line);
+                continue;
             }
+            *field = line.size() > valueAt ? text(line.substr(valueAt)) : std::string();
         }
         noteSectionEnd("$InstrumentData%");
     }
@@ -407,6 +414,8 @@ private:
             const size_t number = static_cast<size_t>(line[0] - '0');
             if (number < std::size(byNumber) && byNumber[number]) {
                 *byNumber[number] = line.size() > 3 ? text(line.substr(3)) : std::string();
+            } else {
+                noteNotKept(line);
             }
         }
         noteSectionEnd("$HeaderOperator%");
@@ -434,6 +443,8 @@ private:
             const int number = line[0] - '0';
             if (number >= 1 && number <= 4) {
                 *fields[number - 1] = line.size() > 3 ? text(line.substr(3)) : std::string();
+            } else {
+                noteNotKept(line);
             }
         }
         noteSectionEnd("$HeaderInstrData%");

@@ -367,8 +367,8 @@ TEST(ProjectFile, ReadsLegacyGeneralProtocol) {
     EXPECT_EQ(rod.General->RodRows[0].Kind, 4);
 }
 
-// Lines a save does not write back (another kind of protocol, a line or a whole section this
-// version does not know) are read as the format says and counted in one warning that names the
+// Lines a save does not write back (another kind of protocol, a line, a numbered header field or
+// a whole section this version does not know) are read as the format says and counted in one warning that names the
 // first of them, so that nobody saves over them without a word. An unknown section does not end
 // the search for the items.
 TEST(ProjectFile, LinesASaveLeavesOutAreCountedInOneWarning) {
@@ -393,13 +393,18 @@ TEST(ProjectFile, LinesASaveLeavesOutAreCountedInOneWarning) {
             "ID: 1\r\nType: 1\r\nName: Haus\r\nFutureField_X: 42;abc\r\n----------1\r\n"
             "ID: 2\r\nPID: 1\r\nType: 2\r\nName: UV\r\nEditBox_AT_P1: a;\x14\r\n----------2\r\n");
         text.replace(text.find("$StructureItems%"), 0, "$FutureSection%\r\n1: eins\r\n2: zwei\r\n------\r\n\r\n");
+        // Numbered header fields beyond those of this version.
+        text.replace(text.find("$HeaderOperator%\r\n") + 18, 0, "1: Elektro Brandl\r\n8: neu\r\n");
+        text.replace(text.find("$InstrumentData%\r\n") + 18, 0, "3: QT 213\r\n12: Neues Feld\r\n");
         Project project;
         const ReadResult r = readProjectBytes(text, project, {}, "Neu.QTL");
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(outline(project), "Haus [1] #1\n  UV [2] #2\n");
+        EXPECT_EQ(project.header.Operator1, "Elektro Brandl");
+        EXPECT_EQ(project.instrument.ModelName, "QT 213");
         ASSERT_EQ(notKept(r), 1);
-        EXPECT_EQ(r.warnings.front().line, "$FutureSection%");
-        EXPECT_EQ(r.warnings.front().more, std::vector<std::string>{"5"});
+        EXPECT_EQ(r.warnings.front().line, "12: Neues Feld");
+        EXPECT_EQ(r.warnings.front().more, std::vector<std::string>{"7"});
         EXPECT_EQ(r.warnings.front().file, "Neu.QTL");
     }
     // What this version writes reads without it.
