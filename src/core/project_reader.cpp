@@ -504,6 +504,9 @@ private:
             return true;
         }
         if (auto v = keyedValue(line, "FP_String")) {
+            // Only a measurement's records that begin with "F" are written back (the format reads
+            // them only after the item's "Type").
+            if (!kind::isMeasurement(item.Type) || !startsWith(*v, "F")) noteNotKept(line);
             if (kind::isMeasurement(item.Type)) fpString_.push_back(text(*v));
             return true;
         }
