@@ -163,7 +163,7 @@ public:
                 break;
             case rep::BandKind::ColumnHeader: paintColumnHeader(p, rect); break;
             case rep::BandKind::Detail: paintDetail(p, band.index, rect); break;
-            case rep::BandKind::Summary: paintSummary(p, rect); break;
+            case rep::BandKind::Summary: paintSummary(p, band.index, rect); break;
             case rep::BandKind::PageFooter: paintFooter(p, rect, pageNumber); break;
         }
     }
@@ -287,13 +287,18 @@ private:
         doc_.renderer_->renderCell(p, res::kResultColumn, resultCell, lines, doc_.content_.detail);
     }
 
-    void paintSummary(QPainter& p, const QRect& r) const {
-        const int heading = doc_.metrics_.summaryHeading;
-        text(p, r.left(), r.top() + heading / 4, T("qrlComment_30"), kLabelFont);
+    // The comments from line `first` on, as many as the band holds; the heading above the first.
+    void paintSummary(QPainter& p, int first, const QRect& r) const {
+        const int heading = first == 0 ? doc_.metrics_.summaryHeading : 0;
+        if (first == 0) text(p, r.left(), r.top() + heading / 4, T("qrlComment_30"), kLabelFont);
+        const std::vector<std::string>& comments = doc_.content_.comments;
+        const int line = std::max(1, doc_.metrics_.commentLine);
+        const size_t end = std::min(comments.size(), static_cast<size_t>(std::max(0, first)) +
+                                                         static_cast<size_t>(std::max(0, r.height() - heading) / line));
         int y = r.top() + heading;
-        for (const std::string& line : doc_.content_.comments) {
-            text(p, r.left(), y, qs(line), kCommentFont);
-            y += doc_.metrics_.commentLine;
+        for (size_t i = static_cast<size_t>(std::max(0, first)); i < end; ++i) {
+            text(p, r.left(), y, qs(comments[i]), kCommentFont);
+            y += line;
         }
     }
 

@@ -24,13 +24,7 @@ public:
             ++pages_.back().detailCount;
             if (height > 0) hasVisibleDetail_ = true;
         }
-        if (h_.summary > 0) {
-            if (y_ + h_.summary > footerTop_ && hasVisibleDetail_) {
-                finishPage();
-                startPage(false);
-            }
-            place(BandKind::Summary, -1, h_.summary);
-        }
+        if (h_.summary > 0) placeSummary();
         finishPage();
         return std::move(pages_);
     }
@@ -44,6 +38,38 @@ private:
         if (h_.pageHeader > 0) place(BandKind::PageHeader, -1, h_.pageHeader);
         if (h_.columnHeader > 0) place(BandKind::ColumnHeader, -1, h_.columnHeader);
         if (pages_.size() > 1) pages_.back().firstDetail = pages_[pages_.size() - 2].firstDetail + pages_[pages_.size() - 2].detailCount;
+    }
+
+    void placeSummary() {
+        const int lines = h_.summaryLine > 0 ? (h_.summary - h_.summaryHeading) / h_.summaryLine : 0;
+        const int freshRoom = footerTop_ - h_.pageHeader - h_.columnHeader;
+        if (lines <= 1 || h_.summary <= freshRoom) {
+            if (y_ + h_.summary > footerTop_ && hasVisibleDetail_) {
+                finishPage();
+                startPage(false);
+            }
+            place(BandKind::Summary, 0, h_.summary);
+            return;
+        }
+        // Taller than a page: the heading with as many lines as fit, the rest on the next pages.
+        for (int first = 0; first < lines;) {
+            const int heading = first == 0 ? h_.summaryHeading : 0;
+            int fit = std::min(lines - first, std::max(0, footerTop_ - y_ - heading) / h_.summaryLine);
+            if (fit == 0) {
+                if (y_ > h_.pageHeader + h_.columnHeader || pages_.size() == 1) {
+                    finishPage();
+                    startPage(false);
+                    continue;
+                }
+                fit = 1;  // a page too small for one line still takes one, so the report ends
+            }
+            place(BandKind::Summary, first, heading + fit * h_.summaryLine);
+            first += fit;
+            if (first < lines) {
+                finishPage();
+                startPage(false);
+            }
+        }
     }
 
     void finishPage() {

@@ -10,7 +10,8 @@
 // is never split: one that does not fit on the rest of the page starts the next page. A
 // detail of height 0 (a row hidden by the view) takes no space, yet it is placed, so the rows
 // after it keep their numbers. A detail taller than a whole page gets a page of its own and is
-// cut at the page footer.
+// cut at the page footer. The summary is kept together when it fits on a page; a summary of a
+// heading and lines taller than that goes on over the next pages, broken between its lines.
 //
 // Units are whatever the caller measured in (printer dots); the layout never converts.
 
@@ -27,13 +28,18 @@ struct BandHeights {
     int pageHeader = 0;
     int columnHeader = 0;
     int summary = 0;  // 0: no summary band (switched off)
+    // The summary's heading and the height of each of its lines; a summary without lines
+    // (summaryLine 0) is never broken.
+    int summaryHeading = 0;
+    int summaryLine = 0;
     int pageFooter = 0;
     std::vector<int> details;
 };
 
 struct PlacedBand {
     BandKind kind = BandKind::Detail;
-    int index = -1;  // the detail's index in BandHeights::details; -1 for the other bands
+    int index = -1;  // the detail's index in BandHeights::details; for the summary its first
+                     // line (0: the piece with the heading); -1 for the other bands
     int top = 0;     // from the top of the printable area
     int height = 0;
 };

@@ -33,6 +33,8 @@ BandHeights LightReportBands(const LightReportContent& content, const LightRepor
     h.summary = content.comments.empty()
                     ? 0
                     : m.summaryHeading + static_cast<int>(content.comments.size()) * m.commentLine;
+    h.summaryHeading = m.summaryHeading;
+    h.summaryLine = m.commentLine;
     h.details.reserve(content.rows.size());
     for (const LightReportRow& row : content.rows) h.details.push_back(results::RowHeight(row.shownLines, m.lineHeight));
     return h;

@@ -172,9 +172,10 @@ std::vector<PdfWord> pdfWords(const fs::path& pdf, int page, double& pageWidth) 
     return words;
 }
 
-// Header values longer than their columns keep to them (set smaller, then cut with "…"), and
-// a comment line wider than the page goes on in further lines: nothing runs off the paper or
-// over its neighbour, and every word of the comment is printed.
+// Header values longer than their columns keep to them (set smaller, then cut with "…"), a
+// comment line wider than the page goes on in further lines, and more comments than a page
+// holds go on over the next pages: nothing runs off the paper or over its neighbour, and every
+// word of the comments is printed once, in order.
 TEST_F(Printing, LongHeaderValuesKeepToTheirColumnsAndLongCommentsWrap) {
     core::Project p = manyMeasurements(2);
     p.header.Operator1 = "Elektro Brandl GmbH und Co. KG Meisterbetrieb für Elektrotechnik und Photovoltaik";
@@ -185,17 +186,33 @@ TEST_F(Printing, LongHeaderValuesKeepToTheirColumnsAndLongCommentsWrap) {
     std::string comment = "Die";
     for (int i = 1; i <= 60; ++i) comment += " Wort" + std::to_string(i);
     p.comments = {comment, "Zweite Zeile."};
+    // More comment lines than a page holds go on over the next pages.
+    for (int i = 1; i <= 120; ++i) p.comments.push_back("Bemerkung " + std::to_string(i));
     LightReport report(reports::CollectLightReport(p, results::Detail::Full, "14.12.2026"));
     const fs::path pdf = dir_ / "long.pdf";
     ASSERT_TRUE(WritePdf(QString::fromStdString(pdf.string()), report));
 
     double pageWidth = 0;
-    const std::vector<PdfWord> words = pdfWords(pdf, report.pageCount(), pageWidth);
+    std::vector<PdfWord> all;
+    for (int page = 1; page <= report.pageCount(); ++page) {
+        for (PdfWord& w : pdfWords(pdf, page, pageWidth)) {
+            EXPECT_LE(w.xMax, pageWidth - 20) << w.text;
+            all.push_back(std::move(w));
+        }
+    }
     ASSERT_GT(pageWidth, 500);
-    for (const PdfWord& w : words) EXPECT_LE(w.xMax, pageWidth - 20) << w.text;
-    std::string printed;
-    for (const PdfWord& w : words) printed += w.text + " ";
-    EXPECT_NE(printed.find(comment + " Zweite Zeile."), std::string::npos) << printed;
+    // The comment words in print order (the page headers and footers between them left out).
+    std::string comments;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string& w = all[i].text;
+        const bool number = i > 0 && all[i - 1].text == "Bemerkung" && !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+        if (w == "Die" || w.starts_with("Wort") || w == "Zweite" || w == "Zeile." || w == "Bemerkung" || number) {
+            comments += (comments.empty() ? "" : " ") + w;
+        }
+    }
+    std::string expected = comment + " Zweite Zeile.";
+    for (int i = 1; i <= 120; ++i) expected += " Bemerkung " + std::to_string(i);
+    EXPECT_EQ(comments, expected);
 
     const std::vector<PdfWord> first = pdfWords(pdf, 1, pageWidth);
     const auto site = std::find_if(first.begin(), first.end(), [](const PdfWord& w) { return w.text == "Baustelle"; });

@@ -77,6 +77,35 @@ TEST(BandLayout, SummaryThatDoesNotFitGoesToAPageOfItsOwnAndEveryDetailIsPlacedO
     for (size_t i = 1; i < pages.size(); ++i) EXPECT_NE(kinds(pages[i]).front(), BandKind::Title);
 }
 
+// A summary of a heading and lines taller than a page goes on over the next pages, broken
+// between its lines; every line is placed once, the heading only with the first.
+TEST(BandLayout, SummaryTallerThanAPageBreaksBetweenItsLines) {
+    BandHeights h = page({400}, 40 + 100 * 25);
+    h.summaryHeading = 40;
+    h.summaryLine = 25;
+    const auto pages = PaginateBands(h);
+    int next = 0;
+    for (const auto& p : pages) {
+        for (const auto& b : p.bands) {
+            if (b.kind != BandKind::Summary) continue;
+            EXPECT_EQ(b.index, next);
+            const int lines = (b.height - (b.index == 0 ? 40 : 0)) / 25;
+            EXPECT_GT(lines, 0);
+            EXPECT_LE(b.top + b.height, 970);
+            next += lines;
+        }
+    }
+    EXPECT_EQ(next, 100);
+    // First page: 800 for details and summary: 400, the heading (40) and 14 lines; then 36 lines
+    // a page (900 each), and the last 14.
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(pages[0].bands[4].height, 40 + 14 * 25);
+    // A summary that fits on a page is kept together and moves to the next page whole.
+    const auto together = PaginateBands(page({700}, 40 + 6 * 25));
+    ASSERT_EQ(together.size(), 2u);
+    EXPECT_EQ(kinds(together[1])[2], BandKind::Summary);
+}
+
 TEST(BandLayout, DetailTallerThanAPageGetsItsOwnPageCutAtTheFooter) {
     const auto pages = PaginateBands(page({50, 5000, 50}));
     ASSERT_EQ(pages.size(), 3u);
