@@ -276,9 +276,10 @@ private:
     // A line that a save does not write back: another kind of protocol, a section or line this
     // version does not know. The file is read as the format says (such lines are skipped), and
     // one warning counts them, so that a save over the file is not made without a word.
-    void noteNotKept(std::string_view line) {
-        if (notKept_++ == 0) {
-            firstNotKeptNumber_ = lines_.number();
+    void noteNotKept(std::string_view line) { noteNotKept(line, lines_.number()); }
+    void noteNotKept(std::string_view line, int64_t number) {
+        if (notKept_++ == 0 || number < firstNotKeptNumber_) {
+            firstNotKeptNumber_ = number;
             firstNotKept_ = quotedLine(line, encoding_);
         }
     }
@@ -501,6 +502,10 @@ private:
             } else {
                 resText_.push_back(text(*v));
             }
+            // Whether a save writes it back depends on the function records of the block.
+            if (const std::string& kept = resText_.back(); !startsWith(kept, "X")) {
+                notMarkup_.push_back({lines_.number(), std::string(line), startsWith(kept, "D") || startsWith(kept, "A")});
+            }
             return true;
         }
         if (auto v = keyedValue(line, "FP_String")) {
@@ -567,6 +572,14 @@ private:
         // Every block ends with its "----------" line: a file that stops inside one was cut
         // off, and what it held after that point is missing.
         if (!more && any) warn(kEndsInItemKey, lines_.number(), item.Name, {std::to_string(item.ID)});
+        // A save writes an item's result lines that are not markup ("X…") only beside function
+        // records, and of those only the date and status lines ("D…", "A…").
+        const bool records =
+            std::any_of(fpString_.begin(), fpString_.end(), [](const std::string& r) { return startsWith(r, "F"); });
+        for (const NotMarkup& l : notMarkup_) {
+            if (!records || !l.dateOrStatus) noteNotKept(l.raw, l.number);
+        }
+        notMarkup_.clear();
         // The lines are collected in reused lists, so that each item's lists are allocated
         // once at their final size: a project of 50 000 measurements stays small.
         moveInto(resText_, item.ResText);
@@ -738,6 +751,13 @@ private:
     bool warnedWindows1252_ = false;
     size_t hiddenWarnings_ = 0;
     size_t notKept_ = 0;
+    // This block's result lines that are not markup ("X…"), until its function records are known.
+    struct NotMarkup {
+        int64_t number;
+        std::string raw;
+        bool dateOrStatus;
+    };
+    std::vector<NotMarkup> notMarkup_;
     int64_t firstNotKeptNumber_ = 0;
     std::string firstNotKept_;
 };

@@ -394,7 +394,10 @@ TEST(ProjectFile, LinesASaveLeavesOutAreCountedInOneWarning) {
             "ID: 2\r\nPID: 1\r\nType: 2\r\nName: UV\r\nEditBox_AT_P1: a;\x14\r\n----------2\r\n"
             // A record before the "Type" that makes the item a measurement.
             "ID: 3\r\nPID: 2\r\nName: Messung\r\nFP_String: F;56;1;0;2.00;0.34;\r\nType: 23\r\nResText: X#PD12.03.24  08:31\r\n"
-            "----------3\r\n");
+            // A status line is written back only beside function records.
+            "ResText: A;1;1;\r\n----------3\r\n"
+            "ID: 4\r\nPID: 2\r\nName: M2\r\nType: 23\r\nResText: A;1;1;\r\nFP_String: F;56;1;0;2.00;0.34;\r\n"
+            "----------4\r\n");
         text.replace(text.find("$StructureItems%"), 0, "$FutureSection%\r\n1: eins\r\n2: zwei\r\n------\r\n\r\n");
         // Numbered header fields beyond those of this version.
         text.replace(text.find("$HeaderOperator%\r\n") + 18, 0, "1: Elektro Brandl\r\n8: neu\r\n");
@@ -402,12 +405,12 @@ TEST(ProjectFile, LinesASaveLeavesOutAreCountedInOneWarning) {
         Project project;
         const ReadResult r = readProjectBytes(text, project, {}, "Neu.QTL");
         ASSERT_TRUE(r.ok);
-        EXPECT_EQ(outline(project), "Haus [1] #1\n  UV [2] #2\n    Messung [23] #3\n");
+        EXPECT_EQ(outline(project), "Haus [1] #1\n  UV [2] #2\n    Messung [23] #3\n    M2 [23] #4\n");
         EXPECT_EQ(project.header.Operator1, "Elektro Brandl");
         EXPECT_EQ(project.instrument.ModelName, "QT 213");
         ASSERT_EQ(notKept(r), 1);
         EXPECT_EQ(r.warnings.front().line, "12: Neues Feld");
-        EXPECT_EQ(r.warnings.front().more, std::vector<std::string>{"8"});
+        EXPECT_EQ(r.warnings.front().more, std::vector<std::string>{"9"});
         EXPECT_EQ(r.warnings.front().file, "Neu.QTL");
     }
     // What this version writes reads without it.
