@@ -504,14 +504,16 @@ private:
             }
             // Whether a save writes it back depends on the function records of the block.
             if (const std::string& kept = resText_.back(); !startsWith(kept, "X")) {
-                notMarkup_.push_back({lines_.number(), std::string(line), startsWith(kept, "D") || startsWith(kept, "A")});
+                blockNotKept_.push_back({lines_.number(), std::string(line), startsWith(kept, "D") || startsWith(kept, "A")});
             }
             return true;
         }
         if (auto v = keyedValue(line, "FP_String")) {
             // Only a measurement's records that begin with "F" are written back (the format reads
             // them only after the item's "Type").
-            if (!kind::isMeasurement(item.Type) || !startsWith(*v, "F")) noteNotKept(line);
+            if (!kind::isMeasurement(item.Type) || !startsWith(*v, "F")) {
+                blockNotKept_.push_back({lines_.number(), std::string(line), false});
+            }
             if (kind::isMeasurement(item.Type)) fpString_.push_back(text(*v));
             return true;
         }
@@ -573,13 +575,14 @@ private:
         // off, and what it held after that point is missing.
         if (!more && any) warn(kEndsInItemKey, lines_.number(), item.Name, {std::to_string(item.ID)});
         // A save writes an item's result lines that are not markup ("X…") only beside function
-        // records, and of those only the date and status lines ("D…", "A…").
+        // records, and of those only the date and status lines ("D…", "A…"). A block cut off
+        // (warned about above) is not judged by what it lost.
         const bool records =
             std::any_of(fpString_.begin(), fpString_.end(), [](const std::string& r) { return startsWith(r, "F"); });
-        for (const NotMarkup& l : notMarkup_) {
-            if (!records || !l.dateOrStatus) noteNotKept(l.raw, l.number);
+        for (const BlockLine& l : blockNotKept_) {
+            if (more && (!records || !l.keptBesideRecords)) noteNotKept(l.raw, l.number);
         }
-        notMarkup_.clear();
+        blockNotKept_.clear();
         // The lines are collected in reused lists, so that each item's lists are allocated
         // once at their final size: a project of 50 000 measurements stays small.
         moveInto(resText_, item.ResText);
@@ -751,13 +754,14 @@ private:
     bool warnedWindows1252_ = false;
     size_t hiddenWarnings_ = 0;
     size_t notKept_ = 0;
-    // This block's result lines that are not markup ("X…"), until its function records are known.
-    struct NotMarkup {
+    // This block's lines that a save may leave out, judged once the block has been read: result
+    // lines that are not markup, and function records it does not keep.
+    struct BlockLine {
         int64_t number;
         std::string raw;
-        bool dateOrStatus;
+        bool keptBesideRecords;  // a date or status line, written beside function records
     };
-    std::vector<NotMarkup> notMarkup_;
+    std::vector<BlockLine> blockNotKept_;
     int64_t firstNotKeptNumber_ = 0;
     std::string firstNotKept_;
 };
