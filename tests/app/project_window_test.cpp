@@ -22,6 +22,7 @@
 #include "app/project/structure_model.h"
 #include "core/item_kind.h"
 #include "core/measure_list.h"
+#include "core/protocol_seal.h"
 #include "project_test_support.h"
 
 using kor::app::TfrmChildForm;
@@ -550,6 +551,23 @@ private slots:
 
     // A file read with a warning (here: cut off inside an item block) is shown with the warning,
     // and saving over it asks first; No leaves the file as it was. Once saved it is whole.
+    // A completed object says in the tree's tip when and by whom, and whether it changed since.
+    void completedObjectSaysSoInItsTip() {
+        WindowFixture f;
+        auto w = f.makeWindow();
+        w->newStructure(QStringLiteral("Haus"));
+        StructNode* object = w->project().tree.top().child(0);
+        const QModelIndex index = w->model()->indexOf(object);
+        QVERIFY(!w->model()->data(index, Qt::ToolTipRole).isValid());
+        kor::core::completeInspection(*object, "2026-12-14 18:30:05", "Erika Prüfer");
+        QString tip = w->model()->data(index, Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(QStringLiteral("abgeschlossen am 14.12.2026 18:30")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Erika Prüfer")), qPrintable(tip));
+        object->data().Name = "Anders";
+        tip = w->model()->data(index, Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(QStringLiteral("nach Abschluss geändert")), qPrintable(tip));
+    }
+
     void fileReadWithWarningsAsksBeforeSavingOverIt() {
         WindowFixture f;
         QFile source(QStringLiteral(KOR_TEST_DATA_DIR "/projects/roundtrip.QTL"));

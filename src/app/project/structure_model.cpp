@@ -3,6 +3,8 @@
 #include "app/project/project_icons.h"
 #include "app/project/project_text.h"
 #include "core/item_kinds.h"
+#include "core/protocol_seal.h"
+#include "reports/protocol_seal_note.h"
 
 namespace kor::app {
 
@@ -69,6 +71,13 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const {
         case Qt::DecorationRole:
             if (!n->parent()) return {};
             return icons_.nodeIcon(kor::core::kindImage(n->data().Type), n->marker());
+        case Qt::ToolTipRole:
+            // A completed object says so in the tree, and whether it was changed since; the seal
+            // is checked when the tip is asked for, not with every repaint.
+            if (n->data().Type == kor::core::kind::Object && kor::core::sealOf(*n)) {
+                return toQt(kor::reports::sealNote(*n).text);
+            }
+            return {};
         default:
             return {};
     }
