@@ -17,6 +17,7 @@
 #include "core/file_text.h"
 #include "core/line_keys.h"
 #include "core/project_save.h"
+#include "core/project_writer.h"
 #include "core/protocol_lines.h"
 #include "core/seal_lines.h"
 #include "core/settings_lines.h"
@@ -141,7 +142,7 @@ constexpr size_t kQuotedLineLength = 60;
 
 // "$Name%": the first line of a section of the file's head.
 bool isSectionStart(std::string_view line) {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    line = withoutTrailingBlanks(line);
     return line.size() > 2 && line.front() == '$' && line.back() == '%';
 }
 
@@ -503,15 +504,15 @@ private:
                 resText_.push_back(text(*v));
             }
             // Whether a save writes it back depends on the function records of the block.
-            if (const std::string& kept = resText_.back(); !startsWith(kept, "X")) {
-                blockNotKept_.push_back({lines_.number(), std::string(line), startsWith(kept, "D") || startsWith(kept, "A")});
+            if (const std::string& stored = resText_.back(); !resultLineKept(stored, false)) {
+                blockNotKept_.push_back({lines_.number(), std::string(line), resultLineKept(stored, true)});
             }
             return true;
         }
         if (auto v = keyedValue(line, "FP_String")) {
-            // Only a measurement's records that begin with "F" are written back (the format reads
-            // them only after the item's "Type").
-            if (!kind::isMeasurement(item.Type) || !startsWith(*v, "F")) {
+            // Only a measurement's function records are written back (the format reads them only
+            // after the item's "Type").
+            if (!kind::isMeasurement(item.Type) || !isFunctionRecord(*v)) {
                 blockNotKept_.push_back({lines_.number(), std::string(line), false});
             }
             if (kind::isMeasurement(item.Type)) fpString_.push_back(text(*v));
@@ -574,11 +575,10 @@ private:
         // Every block ends with its "----------" line: a file that stops inside one was cut
         // off, and what it held after that point is missing.
         if (!more && any) warn(kEndsInItemKey, lines_.number(), item.Name, {std::to_string(item.ID)});
-        // A save writes an item's result lines that are not markup ("X…") only beside function
-        // records, and of those only the date and status lines ("D…", "A…"). A block cut off
-        // (warned about above) is not judged by what it lost.
-        const bool records =
-            std::any_of(fpString_.begin(), fpString_.end(), [](const std::string& r) { return startsWith(r, "F"); });
+        // Which result lines a save keeps depends on the function records (resultLineKept). A
+        // block cut off (warned about above) is not judged by what it lost.
+        const bool records = std::any_of(fpString_.begin(), fpString_.end(),
+                                         [](const std::string& record) { return isFunctionRecord(record); });
         for (const BlockLine& l : blockNotKept_) {
             if (more && (!records || !l.keptBesideRecords)) noteNotKept(l.raw, l.number);
         }

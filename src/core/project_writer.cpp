@@ -140,14 +140,11 @@ void writeHead(Output& out, const Project& project) {
     out.raw("$StructureItems%\r\n");
 }
 
-bool isRecord(const std::string& line) {
-    return startsWith(line, "F");
-}
-
 void writeResultLines(Output& out, const TStructItemData& item, const WriteOptions& options) {
-    if (std::none_of(item.FP_String.begin(), item.FP_String.end(), isRecord)) {
+    if (std::none_of(item.FP_String.begin(), item.FP_String.end(),
+                     [](const std::string& record) { return isFunctionRecord(record); })) {
         for (const auto& line : item.ResText) {
-            if (startsWith(line, "X")) out.line("ResText: ", line);
+            if (resultLineKept(line, false)) out.line("ResText: ", line);
         }
         return;
     }
@@ -177,7 +174,7 @@ void writeItemData(Output& out, const TStructItemData& item, const WriteOptions&
     writeResultLines(out, item, options);
     if (kind::isMeasurement(item.Type)) {
         for (const auto& record : item.FP_String) {
-            if (isRecord(record)) out.line("FP_String: ", record);
+            if (isFunctionRecord(record)) out.line("FP_String: ", record);
         }
         // The curve of an older machine tester exists nowhere else: a save must not drop it.
         if (const std::string_view graph = item.GraphString; !graph.empty()) out.line("GraphString: ", graph);
@@ -253,8 +250,15 @@ bool writeAll(Project& project, const WriteOptions& options, const std::function
 
 }  // namespace
 
+bool isFunctionRecord(std::string_view line) { return startsWith(line, "F"); }
+
+bool resultLineKept(std::string_view line, bool besideRecords) {
+    return startsWith(line, "X") || (besideRecords && (startsWith(line, "D") || startsWith(line, "A")));
+}
+
 int defaultFirstFunctionCode(const TStructItemData& item) {
-    const auto first = std::find_if(item.FP_String.begin(), item.FP_String.end(), isRecord);
+    const auto first = std::find_if(item.FP_String.begin(), item.FP_String.end(),
+                                    [](const std::string& record) { return isFunctionRecord(record); });
     if (first == item.FP_String.end()) return -1;
     std::string_view record = *first;
     record.remove_prefix(1);

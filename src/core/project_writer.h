@@ -35,6 +35,15 @@ std::string projectFileBytes(Project& project, const WriteOptions& options = {})
 // (its first FP_String line beginning with "F"); -1 when it has none or the text is no number.
 int defaultFirstFunctionCode(const TStructItemData& item);
 
+// A function record as a save keeps it: a line of the item's "FP_String" list beginning with "F".
+bool isFunctionRecord(std::string_view line);
+
+// Whether a save keeps a result line of an item without function records (besideRecords false):
+// only markup lines ("X…"); or of an item with them: markup lines (the presentation lines among
+// them are made again from the records when the file is read) and the date and status lines
+// ("D…", "A…").
+bool resultLineKept(std::string_view line, bool besideRecords);
+
 // Appends the lines of an item that a save writes between its "BID" line and its protocol
 // numbers: "Name", "Type", "ProtVer", the result lines, function records and graph text, and the
 // DE protocol lines of an object or board; Windows-1252 with CR LF, byte for byte as in the file.

@@ -21,10 +21,6 @@ std::string_view codeOf(std::string_view record) {
     return record.substr(0, record.find(';'));
 }
 
-bool isFunctionRecord(const std::string& record) {
-    return !record.empty() && record.front() == 'F';
-}
-
 // The builder writes the "X#PD" date line of codes that carry their own date; the first record
 // is read as the writer reads it to leave that line out.
 bool firstRecordIsDated(const core::TStructItemData& item) {
@@ -61,7 +57,8 @@ bool IsPresentationLine(std::string_view line) {
 }
 
 bool RebuildPresentation(core::TStructItemData& item, TResultsData& buffer, const PresentationContext& context) {
-    if (std::none_of(item.FP_String.begin(), item.FP_String.end(), isFunctionRecord)) {
+    if (std::none_of(item.FP_String.begin(), item.FP_String.end(),
+                     [](const std::string& record) { return core::isFunctionRecord(record); })) {
         item.L1Count = countHeadings(item.ResText);
         return false;
     }
@@ -75,7 +72,7 @@ bool RebuildPresentation(core::TStructItemData& item, TResultsData& buffer, cons
     buffer.NewFunctionFound = false;
     PresentationState state;
     for (const std::string& record : item.FP_String) {
-        if (!isFunctionRecord(record)) continue;
+        if (!core::isFunctionRecord(record)) continue;
         ParseFunctionRecord(buffer, record, item.ProtVer, context.variant);
         BuildPresentation(buffer, context, state, item.ResText);
     }
