@@ -17,6 +17,11 @@ std::string sealDateText(std::string_view completedAt) {
     return shown;
 }
 
+std::string changeCompletedQuestion(const core::StructNode& object) {
+    const core::ProtocolSeal& seal = *core::sealOf(object);
+    return text::TextWith("msgEditCompleted_70", {object.data().Name, sealDateText(seal.CompletedAt), seal.Tester});
+}
+
 SealNote sealNote(const core::StructNode& object) {
     SealNote note;
     note.state = core::checkSeal(object);

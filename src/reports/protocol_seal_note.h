@@ -21,6 +21,10 @@ struct SealNote {
 // Checks the object's seal and words the result.
 SealNote sealNote(const core::StructNode& object);
 
+// The question before a change of the completed object: when and by whom it was completed, and
+// whether to change it anyway. The object must have a seal.
+std::string changeCompletedQuestion(const core::StructNode& object);
+
 // "2026-12-14 18:30:05" as the sheets show it: "14.12.2026 18:30"; anything else unchanged.
 std::string sealDateText(std::string_view completedAt);
 

@@ -49,7 +49,6 @@
 #include "core/tree_edit.h"
 #include "reports/protocol_seal_note.h"
 #include "results/rebuild.h"
-#include "text/text_with.h"
 
 namespace kor::app {
 
@@ -908,10 +907,8 @@ bool TfrmChildForm::acceptsDrop(const TfrmChildForm* source, StructNode* dragged
 
 bool TfrmChildForm::mayChangeWithin(const StructNode* node) {
     const StructNode* object = node ? de::objectOf(node) : nullptr;
-    const kor::core::ProtocolSeal* seal = object ? kor::core::sealOf(*object) : nullptr;
-    if (!seal || changeConfirmedIds_.count(object->data().ID) > 0) return true;
-    const std::string question = kor::text::TextWith(
-        "msgEditCompleted_70", {object->data().Name, kor::reports::sealDateText(seal->CompletedAt), seal->Tester});
+    if (!object || !kor::core::sealOf(*object) || changeConfirmedIds_.count(object->data().ID) > 0) return true;
+    const std::string question = kor::reports::changeCompletedQuestion(*object);
     if (prompter_.question(question, kor::text::Text("mbcWarning_20"), Buttons::YesNo) != Answer::Yes) return false;
     changeConfirmedIds_.insert(object->data().ID);
     return true;

@@ -495,9 +495,7 @@ bool TfrmProtocols_DE::mayEdit(bool spreads) {
         }
     }
     if (!sealed) return true;
-    const core::ProtocolSeal& seal = *core::sealOf(*sealed);
-    const std::string question = text::TextWith(
-        "msgEditCompleted_70", {sealed->data().Name, reports::sealDateText(seal.CompletedAt), seal.Tester});
+    const std::string question = reports::changeCompletedQuestion(*sealed);
     if (prompter().question(question, text::Text("mbcWarning_20"), core::Buttons::YesNo) == core::Answer::Yes) {
         editConfirmed_ = true;
         return true;
