@@ -200,8 +200,10 @@ private:
         p.drawText(QPoint(x, y + ascent), shown);
     }
 
-    bool logoShown() const {
-        return !doc_.logoFile_.isEmpty() && QFileInfo::exists(doc_.logoFile_) && !QImageReader(doc_.logoFile_).read().isNull();
+    // The logo picture; null when there is none or the file is gone or unreadable.
+    QImage logo() const {
+        if (doc_.logoFile_.isEmpty() || !QFileInfo::exists(doc_.logoFile_)) return {};
+        return QImageReader(doc_.logoFile_).read();
     }
 
     void paintTitle(QPainter& p, const QRect& r) const {
@@ -215,16 +217,17 @@ private:
         const int siteValueX = std::max(0, siteX - px(15, device()));
         // Each value keeps to its column: the operator's ends before the test site's, which ends
         // before the logo when one is shown.
+        const QImage picture = logo();
         const int gap = px(8, device());
         const int operatorWidth = siteValueX - gap;
-        const int siteWidth = (logoShown() ? w * 3 / 4 - gap : w) - siteValueX;
+        const int siteWidth = (picture.isNull() ? w : w * 3 / 4 - gap) - siteValueX;
         text(p, 0, top + g.operatorLabel, T("qrlOperator_30"), kLabelFont);
         textIn(p, 0, top + g.line1, operatorWidth, qs(c.header.Operator1), kOperatorFont);
         textIn(p, 0, top + g.line2, operatorWidth, qs(c.header.Operator2), kValueFont);
         text(p, siteX, top + g.operatorLabel, T("qrlTestSite_30"), kLabelFont);
         textIn(p, siteValueX, top + g.line1, siteWidth, qs(c.header.TestSite1), kOperatorFont);
         textIn(p, siteValueX, top + g.line2, siteWidth, qs(c.header.TestSite2), kValueFont);
-        paintLogo(p, QRect(w * 3 / 4, top, w / 4, g.rule - px(4, device())));
+        paintLogo(p, picture, QRect(w * 3 / 4, top, w / 4, g.rule - px(4, device())));
 
         p.setPen(QPen(Qt::black, px(1, device())));
         p.drawLine(instrumentLeft, top + g.rule, w - instrumentLeft, top + g.rule);
@@ -259,10 +262,7 @@ private:
 
     // The logo keeps its proportions at the right of the title block; a file that is gone or
     // unreadable is left out.
-    void paintLogo(QPainter& p, const QRect& box) const {
-        if (doc_.logoFile_.isEmpty() || !QFileInfo::exists(doc_.logoFile_)) return;
-        QImageReader reader(doc_.logoFile_);
-        const QImage image = reader.read();
+    void paintLogo(QPainter& p, const QImage& image, const QRect& box) const {
         if (image.isNull() || box.width() <= 0 || box.height() <= 0) return;
         const QSize size = image.size().scaled(box.size(), Qt::KeepAspectRatio);
         p.drawImage(QRect(box.right() - size.width(), box.top(), size.width(), size.height()), image);
