@@ -89,40 +89,41 @@ void report(benchmark::State& state, const char* name, size_t bytes) {
         static_cast<double>(bytes) / static_cast<double>(fs::file_size(projectFile()));
 }
 
-void BM_ReadPeak(benchmark::State& state) {
+// Runs `work` (reading the project and writing what the command writes; the reason it failed,
+// or null) in every iteration and reports the highest heap it reached above where it started.
+template <typename Work>
+void measurePeak(benchmark::State& state, const char* name, Work work) {
     if (projectFile().empty()) return state.SkipWithError("cannot write the project");
     size_t peak = 0;
     for (auto _ : state) {
         const size_t base = startPeak();
-        kor::core::Project project;
-        if (!kor::core::readProject(projectFile(), project).ok) return state.SkipWithError("cannot read");
+        if (const char* failed = work()) return state.SkipWithError(failed);
         peak = peakBytes - base;
     }
-    report(state, "read_peak", peak);
+    report(state, name, peak);
+}
+
+void BM_ReadPeak(benchmark::State& state) {
+    measurePeak(state, "read_peak", []() -> const char* {
+        kor::core::Project project;
+        return kor::core::readProject(projectFile(), project).ok ? nullptr : "cannot read";
+    });
 }
 
 void BM_ExportPeak(benchmark::State& state) {
-    if (projectFile().empty()) return state.SkipWithError("cannot write the project");
     const fs::path out = fs::temp_directory_path() / "kor-export-memory-bench.txt";
-    size_t peak = 0;
-    for (auto _ : state) {
-        const size_t base = startPeak();
+    measurePeak(state, "export_peak", [&out]() -> const char* {
         kor::core::Project project;
-        if (!kor::core::readProject(projectFile(), project).ok) return state.SkipWithError("cannot read");
+        if (!kor::core::readProject(projectFile(), project).ok) return "cannot read";
         const auto result = kor::results::ExportTable(out, kor::results::TableMeasurements(&project.tree.top(), true),
                                                       {}, kor::results::makeReadHook({}, &project.instrument.Variant));
-        if (!result.ok) return state.SkipWithError("cannot export");
-        peak = peakBytes - base;
-    }
-    report(state, "export_peak", peak);
+        return result.ok ? nullptr : "cannot export";
+    });
 }
 
 void BM_ResultsTablePeak(benchmark::State& state) {
-    if (projectFile().empty()) return state.SkipWithError("cannot write the project");
     const fs::path out = fs::temp_directory_path() / "kor-export-memory-bench.csv";
-    size_t peak = 0;
-    for (auto _ : state) {
-        const size_t base = startPeak();
+    measurePeak(state, "table_peak", [&out]() -> const char* {
         // Read as kor-cli results-table does: the function records and date lines only.
         std::string variant;
         kor::core::ReadOptions options;
@@ -134,13 +135,11 @@ void BM_ResultsTablePeak(benchmark::State& state) {
             item.ResText.shrink_to_fit();
         };
         kor::core::Project project;
-        if (!kor::core::readProject(projectFile(), project, options).ok) return state.SkipWithError("cannot read");
+        if (!kor::core::readProject(projectFile(), project, options).ok) return "cannot read";
         const auto result = kor::results::WriteResultsTable(out, project, kor::results::Delimiter::Tab,
                                                             kor::results::EndOfLine::CrLf);
-        if (!result.ok) return state.SkipWithError("cannot write the table");
-        peak = peakBytes - base;
-    }
-    report(state, "table_peak", peak);
+        return result.ok ? nullptr : "cannot write the table";
+    });
 }
 
 BENCHMARK(BM_ReadPeak)->Iterations(3)->Unit(benchmark::kMillisecond);
