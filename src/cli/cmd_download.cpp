@@ -1,4 +1,4 @@
-// kor-cli download --port DEVICE [--baud N] [--model KEY] (-o OUT.QTL | --into EXISTING.QTL) [--json]:
+// kor-cli download --port DEVICE [--baud N] [--model KEY] (-o OUT.QTL | --into EXISTING.QTL [--force]) [--json]:
 // downloads the measurements of the instrument on DEVICE into a new project file, as the
 // program's Download does, or into an existing project, adding only what it does not hold yet.
 // A script has only the exit code, so each way a download can end has its own (cli_common.h),
@@ -6,18 +6,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_common.h"
 #include "cli_transfer.h"
 #include "commands.h"
 #include "core/item_kind.h"
 #include "core/project_lock.h"
+#include "core/protocol_seal.h"
 #include "core/project_writer.h"
 #include "instrument/download.h"
 #include "instrument/download_merge.h"
@@ -53,6 +56,7 @@ struct Options {
     LinkOptions link;
     std::string output;
     std::string into;  // an existing project to download into, instead of a new one
+    bool force = false;  // with into: add to completed objects too
     bool json = false;
 
     const std::string& target() const { return into.empty() ? output : into; }
@@ -70,6 +74,8 @@ bool ParseOptions(const Args& args, Options& options) {
             options.output = args[++i];
         } else if (a == "--into" && hasValue) {
             options.into = args[++i];
+        } else if (a == "--force") {
+            options.force = true;
         } else {
             return false;
         }
@@ -101,6 +107,22 @@ int MeasurementsIn(const core::Project& project) {
     int n = 0;
     project.tree.top().forEach([&n](const core::StructNode& node) { n += core::kind::isMeasurement(node.data().Type) ? 1 : 0; });
     return n;
+}
+
+// The completed objects of project that the download below downloadedTop would add to, by name:
+// adding changes what their seal covers, which the program asks about first.
+std::string CompletedObjectsReached(core::Project& project, const core::StructNode& downloadedTop) {
+    const instrument::DownloadMerge plan = instrument::PlanDownloadMerge(project.tree.top(), downloadedTop);
+    std::vector<const core::StructNode*> objects;
+    for (const instrument::MergeInsertion& insertion : plan.insertions) {
+        const core::StructNode* object = insertion.parent;
+        while (object && object->data().Type != core::kind::Object) object = object->parent();
+        if (object && core::sealOf(*object) && std::find(objects.begin(), objects.end(), object) == objects.end())
+            objects.push_back(object);
+    }
+    std::string names;
+    for (const core::StructNode* object : objects) names += (names.empty() ? "\"" : ", \"") + object->data().Name + "\"";
+    return names;
 }
 
 // What a download into an existing project did to it.
@@ -233,7 +255,16 @@ int runDownload(const Args& args) {
     bool written = false;
     bool keepWorkFolder = false;
     instrument::MergeCounts merged;
-    if (outcome.project) {
+    const std::string completed = outcome.project && into && !options.force
+                                      ? CompletedObjectsReached(into->project, outcome.project->tree.top())
+                                      : std::string();
+    if (!completed.empty()) {
+        // The project is left as it was; what arrived stays where the user can still take it.
+        keepWorkFolder = true;
+        status = "completed";
+        exitCode = kExitFileError;
+        line = textWith("cliDownloadIntoCompleted_90", {target, completed, outcome.file.string()});
+    } else if (outcome.project) {
         core::Project* project = outcome.project.get();
         // An existing project is replaced only when the download brought something new: the same
         // instrument downloaded twice leaves it as it was.

@@ -31,6 +31,9 @@
 #include "app/project/child_form.h"
 #include "core/item_kind.h"
 #include "core/item_kinds.h"
+#include "core/protocol_seal.h"
+#include "reports/protocol_seal_note.h"
+#include "text/text_with.h"
 #include "instrument/clock.h"
 #include "instrument/models.h"
 #include "instrument_test_support.h"
@@ -65,6 +68,7 @@ private slots:
     void downloadOpensANewProjectWindow();
     void cancelDuringTheRecordsKeepsWhatArrived();
     void downloadIntoThisProjectAddsOnlyWhatIsMissing();
+    void downloadIntoACompletedObjectAsksFirst();
     void portSearchFindsTheInstrument();
     void olderInstrumentsDownloadIntoAProject_data();
     void olderInstrumentsDownloadIntoAProject();
@@ -236,6 +240,56 @@ void InstrumentDownloadTest::downloadIntoThisProjectAddsOnlyWhatIsMissing() {
     scratch_->prompter.answer(Answer::No);
     QVERIFY(w->closeActiveProject());
     QVERIFY(!into->isEnabled());
+}
+
+// A measurement that would go into a completed object is asked about first, as any change in it.
+// No leaves the project and its seal as they were and opens the download in a window of its own,
+// so nothing that arrived is lost; Yes adds it.
+void InstrumentDownloadTest::downloadIntoACompletedObjectAsksFirst() {
+    SimulatedInstrument instrument(QStringLiteral("qt213_house.json"), {});
+    QVERIFY2(!instrument.path().isEmpty(), "kor-sim did not start");
+    auto w = kor::testing::makeInstrumentWindow(instrument.path());
+    w->action(QStringLiteral("mmInstrDwnLoad"))->trigger();
+    TfrmChildForm* form = w->activeProject();
+    QVERIFY(form);
+    kor::core::Project& project = form->project();
+    const int all = countKinds(project, 23, 24);
+
+    kor::core::StructNode* last = nullptr;
+    project.tree.top().forEach([&](kor::core::StructNode& node) {
+        if (kor::core::kind::isMeasurement(node.data().Type)) last = &node;
+    });
+    QVERIFY(last);
+    kor::core::StructNode* object = last;
+    while (object && object->data().Type != kor::core::kind::Object) object = object->parent();
+    QVERIFY(object);
+    form->selectNode(last);
+    scratch_->prompter.answer(Answer::Yes);
+    form->deleteSelected();
+    kor::core::completeInspection(*object, "2024-03-12 17:30", "M. Brandl");
+    const std::string question = kor::reports::changeCompletedQuestion(*object);
+    form->setModified(false);
+    const int steps = form->undoStack()->count();
+
+    scratch_->prompter.clear();
+    scratch_->prompter.answer(Answer::No);
+    w->action(QStringLiteral("mmInstrDwnLoadInto"))->trigger();
+    QVERIFY(scratch_->prompter.saw(question));
+    QCOMPARE(countKinds(project, 23, 24), all - 1);
+    QCOMPARE(form->undoStack()->count(), steps);
+    QVERIFY(!form->isModified());
+    TfrmChildForm* apart = w->activeProject();
+    QVERIFY(apart && apart != form);
+    QCOMPARE(countKinds(apart->project(), 23, 24), all);
+    QVERIFY(scratch_->prompter.saw(kor::text::TextWith("msgDownloadKeptApart_70", {"DownLoad2"})));
+
+    w->activateProject(form);
+    scratch_->prompter.clear();
+    scratch_->prompter.answer(Answer::Yes);
+    w->action(QStringLiteral("mmInstrDwnLoadInto"))->trigger();
+    QVERIFY(scratch_->prompter.saw(question));
+    QCOMPARE(countKinds(project, 23, 24), all);
+    QCOMPARE(form->undoStack()->count(), steps + 1);
 }
 
 // The search finds the instrument on the port the dialog starts from (a typed path the system does

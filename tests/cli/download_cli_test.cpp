@@ -266,6 +266,40 @@ TEST_F(DownloadCli, DownloadIntoAProjectAddsOnlyWhatIsMissing) {
     }
 }
 
+// A download that would add to a completed object leaves the project and its seal as they were
+// and keeps what arrived in the file it names; --force adds it.
+TEST_F(DownloadCli, DownloadIntoACompletedObjectNeedsForce) {
+    {
+        Simulator instrument(link, {"--records-stop-after", "10"}, "qt213_house.json", false);
+        KorCli("download --port " + link.string() + " -o " + output.string());
+    }
+    const CliRun completed = KorCli("protocol " + output.string() + " --complete --tester Brandl --json -o " + output.string());
+    ASSERT_EQ(completed.exitCode, 0) << completed.err;
+    const std::string sealed = FileText(output);
+
+    {
+        Simulator instrument(link, {}, "qt213_house.json");
+        const CliRun run = KorCli("download --port " + link.string() + " --into " + output.string() + " --json");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(nlohmann::json::parse(run.out)["status"], "completed");
+        const std::string line = run.lastErrorLine();
+        EXPECT_NE(line.find("\"Einfamilienhaus Huber\""), std::string::npos) << line;
+        EXPECT_NE(line.find("--force"), std::string::npos) << line;
+        const size_t kept = line.rfind(" in ");
+        ASSERT_NE(kept, std::string::npos) << line;
+        const fs::path arrived = line.substr(kept + 4, line.size() - kept - 5);
+        EXPECT_EQ(Count(FileText(arrived), "\r\nType: 23\r\n") + Count(FileText(arrived), "\r\nType: 24\r\n"), 24U);
+        fs::remove_all(arrived.parent_path());
+    }
+    EXPECT_EQ(FileText(output), sealed);
+    {
+        Simulator instrument(link, {}, "qt213_house.json");
+        const CliRun run = KorCli("download --port " + link.string() + " --into " + output.string() + " --force --json");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["added"], 14);
+    }
+}
+
 // Ctrl-C in the middle of a download into a project: what arrived goes in, the rest stays for
 // the next download, exactly as a download into a new project keeps what arrived.
 TEST_F(DownloadCli, InterruptedDownloadIntoAProjectAddsWhatArrived) {

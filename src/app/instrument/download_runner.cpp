@@ -16,6 +16,7 @@
 #include "app/main/main_form.h"
 #include "app/project/child_form.h"
 #include "text/catalogue.h"
+#include "text/text_with.h"
 
 namespace kor::app {
 
@@ -81,6 +82,13 @@ bool runDownloadInto(TfrmMainForm& main) {
     }
     const QString file = pathText(outcome.file);
     const auto merged = form->mergeDownloadFile(file, &outcome.project->instrument);
+    if (!merged && form->mergeDeclined()) {
+        // The completed object stays as it was; what arrived is not lost but opens on its own.
+        TfrmChildForm* apart = openDownloadedProject(main, outcome);
+        if (apart) prompter().info(kor::text::TextWith("msgDownloadKeptApart_70", {outcome.windowName}));
+        main.refreshCommands();
+        return false;
+    }
     if (!merged) {
         prompter().info(kor::text::Text("msgOpenFailed_35") + "\n" + file.toStdString() + "\n" +
                         form->lastReadError().toStdString());

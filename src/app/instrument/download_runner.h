@@ -16,7 +16,9 @@ TfrmChildForm* runDownload(TfrmMainForm& main);
 
 // Runs the whole download into the active project window: what the project holds already is
 // skipped, the rest is added as one step that Undo takes back, and a message says how many
-// measurements were added and how many were there. True when something was added.
+// measurements were added and how many were there. Adding to a completed object is asked first;
+// when the user keeps it as it was, the download opens in a window of its own instead. True when
+// something was added.
 bool runDownloadInto(TfrmMainForm& main);
 
 // Opens a finished download as a new project window of the main window.

@@ -76,9 +76,12 @@ public:
     bool openFile(const QString& path, bool converted = false, const kor::core::TInstrumentData* identity = nullptr);
     // Adds what the download file at path holds and this project does not (see
     // instrument/download_merge.h) as one step that Undo takes back; nothing when the file could
-    // not be read (lastReadError()). identity: the connected instrument, as for openFile.
+    // not be read (lastReadError()) or when it would add to a completed object and the user
+    // keeps that object as it was (mergeDeclined()). identity: the connected instrument, as for
+    // openFile.
     std::optional<kor::instrument::MergeCounts> mergeDownloadFile(const QString& path,
                                                                   const kor::core::TInstrumentData* identity);
+    bool mergeDeclined() const { return mergeDeclined_; }
     // Writes the project atomically; false when the file could not be written, or when the user
     // declined to save over a file that was read with warnings (saveDeclined()).
     bool saveFile(const QString& path);
@@ -263,6 +266,7 @@ private:
     // The file was read with warnings (cut off, mangled protocol lines, characters a save cannot
     // write): saving over it asks first, until a save has replaced it.
     bool readWithWarnings_ = false;
+    bool mergeDeclined_ = false;
     bool saveDeclined_ = false;
     bool halvesSet_ = false;
     int wrapWidth_ = kor::results::PresentationContext{}.wrapWidth;  // what the current lines were built for

@@ -28,6 +28,14 @@ std::optional<kor::instrument::MergeCounts> TfrmChildForm::mergeDownloadFile(
         kor::instrument::PlanDownloadMerge(project_.tree.top(), downloaded.tree.top());
     const kor::instrument::MergeCounts counts{plan.added, plan.alreadyThere};
     if (plan.insertions.empty()) return counts;
+    // Adding to a completed object changes what was sealed: asked as for any other change in it,
+    // before anything is inserted.
+    for (const kor::instrument::MergeInsertion& insertion : plan.insertions) {
+        if (!mayChangeWithin(insertion.parent)) {
+            mergeDeclined_ = true;
+            return std::nullopt;
+        }
+    }
 
     // The protocol numbers of every item follow the tree order: the snapshot keeps them all.
     const kor::core::RecordSnapshot before(project_.tree.top(), {}, true);
