@@ -11,6 +11,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/catalogue.h"
+#include "text/text_with.h"
+
 namespace kor::core {
 
 namespace fs = std::filesystem;
@@ -56,16 +59,15 @@ AtomicFile::~AtomicFile() {
     discard();
 }
 
-bool AtomicFile::fail(const char* what) {
+bool AtomicFile::fail(const char* whatKey) {
     const int reason = errno;
-    error_ =
-        std::string(what) + " " + (temporary_.empty() ? target_ : temporary_).string() + ": " + std::strerror(reason);
+    error_ = text::TextWith(whatKey, {(temporary_.empty() ? target_ : temporary_).string(), std::strerror(reason)});
     discard();
     return false;
 }
 
 bool AtomicFile::refuse(const std::string& reason) {
-    error_ = "cannot replace " + target_.string() + ": " + reason;
+    error_ = text::TextWith("msgFileCannotReplace_50", {target_.string(), reason});
     discard();
     return false;
 }
@@ -90,10 +92,10 @@ bool AtomicFile::open() {
     struct stat existing {};
     if (::lstat(file_.c_str(), &existing) == 0) {
         // A rename would put a regular file in place of the device, pipe or folder.
-        if (!S_ISREG(existing.st_mode)) return refuse("not a regular file");
+        if (!S_ISREG(existing.st_mode)) return refuse(text::Text("msgFileNotRegular_35"));
         mode = existing.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return fail("cannot replace");
+        return fail("msgFileCannotReplace_50");
     }
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -104,21 +106,21 @@ bool AtomicFile::open() {
             if (existing.st_mode != 0) ::fchmod(fd_, mode);
             return true;
         }
-        if (errno != EEXIST) return fail("cannot create");
+        if (errno != EEXIST) return fail("msgFileCannotCreate_50");
     }
-    return fail("cannot create");
+    return fail("msgFileCannotCreate_50");
 }
 
 bool AtomicFile::write(std::string_view bytes) {
     if (fd_ < 0) {
         errno = EBADF;
-        return fail("cannot write");
+        return fail("msgFileCannotWrite_50");
     }
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail("cannot write");
+            return fail("msgFileCannotWrite_50");
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -128,19 +130,19 @@ bool AtomicFile::write(std::string_view bytes) {
 bool AtomicFile::flush() {
     if (temporary_.empty()) {
         errno = EBADF;
-        return fail("cannot write");
+        return fail("msgFileCannotWrite_50");
     }
     if (fd_ < 0) return true;
-    if (::fsync(fd_) != 0) return fail("cannot write");
+    if (::fsync(fd_) != 0) return fail("msgFileCannotWrite_50");
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return fail("cannot write");
+    if (::close(fd) != 0) return fail("msgFileCannotWrite_50");
     return true;
 }
 
 bool AtomicFile::commit() {
     if (!flush()) return false;
-    if (::rename(temporary_.c_str(), file_.c_str()) != 0) return fail("cannot replace");
+    if (::rename(temporary_.c_str(), file_.c_str()) != 0) return fail("msgFileCannotReplace_50");
     temporary_.clear();
     // Make the rename itself durable.
     const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();

@@ -37,7 +37,7 @@ public:
     const std::filesystem::path& temporary() const { return temporary_; }
 
 private:
-    bool fail(const char* what);
+    bool fail(const char* whatKey);  // a catalogue text with the file (%1) and the system's reason (%2)
     bool refuse(const std::string& reason);
     void discard();
     std::string temporaryPrefix() const;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/line_keys.h"
+#include "text/text_with.h"
 
 namespace kor::core::attachments {
 
@@ -173,7 +174,7 @@ bool stage(const fs::path& currentFile, const fs::path& targetFile, const std::v
     std::error_code ec;
     fs::create_directory(staging, ec);
     if (ec) {
-        if (error) *error = "cannot create " + staging.string() + ": " + ec.message();
+        if (error) *error = text::TextWith("msgFileCannotCreate_50", {staging.string(), ec.message()});
         return false;
     }
     for (const auto& placement : plan(folderOf(currentFile), items, same)) {
@@ -184,7 +185,7 @@ bool stage(const fs::path& currentFile, const fs::path& targetFile, const std::v
             fs::copy_file(placement.from, to, ec);
         }
         if (ec) {
-            if (error) *error = "cannot copy " + placement.from.string() + " to " + to.string() + ": " + ec.message();
+            if (error) *error = text::TextWith("msgFileCannotCopy_50", {placement.from.string(), to.string(), ec.message()});
             return false;
         }
         if (step) step();

@@ -66,7 +66,8 @@ TEST_F(SaveCli, TargetsThatAreNoRegularFileAreRefusedAndLeftAlone) {
             const CliRun result = run(command);
             EXPECT_EQ(result.exitCode, 2) << command;
             EXPECT_EQ(lines(result.err), 1) << result.err;
-            EXPECT_NE(result.err.find("not a regular file"), std::string::npos) << result.err;
+            // In the user's language throughout (German here), the reason included.
+            EXPECT_NE(result.err.find("kann nicht ersetzt werden: keine gewöhnliche Datei"), std::string::npos) << result.err;
         }
     }
     EXPECT_TRUE(fs::is_fifo(fifo));

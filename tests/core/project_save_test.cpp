@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/project_save.h"
 #include "core/project_reader.h"
 #include "core/project_writer.h"
+#include "text/catalogue.h"
 #include "text/encoding.h"
 
 namespace kor::core {
@@ -33,8 +35,16 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kor-save-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
+        // The English texts of saving, for the tests that read why a save failed.
+        auto catalogue = std::make_shared<text::Catalogue>();
+        const fs::path texts = fs::path(KOR_SOURCE_DIR) / "data" / "catalogue" / "en" / "project_files.ini";
+        catalogue->loadFromText("[Language]\n" + text::readFileBytes(texts).value_or(""));
+        text::setCurrentCatalogue(catalogue);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        text::setCurrentCatalogue(nullptr);
+        fs::remove_all(dir_);
+    }
 
     static void put(const fs::path& file, const std::string& content) {
         fs::create_directories(file.parent_path());

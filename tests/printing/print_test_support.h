@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <filesystem>
 #include <memory>
+
+#include "text/catalogue.h"
 
 namespace kor::testing {
 
@@ -24,6 +27,19 @@ private:
     char name_[19] = "kor_printing_tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QGuiApplication> app_;
+};
+
+// The German catalogue the program starts with, for the length of a test.
+class GermanCatalogue {
+public:
+    GermanCatalogue() {
+        auto catalogue = std::make_shared<kor::text::Catalogue>();
+        EXPECT_TRUE(catalogue->load(std::filesystem::path(KOR_BUILD_DATA_DIR) / "Deutsch.ini"));
+        kor::text::setCurrentCatalogue(catalogue);
+    }
+    ~GermanCatalogue() { kor::text::setCurrentCatalogue(nullptr); }
+    GermanCatalogue(const GermanCatalogue&) = delete;
+    GermanCatalogue& operator=(const GermanCatalogue&) = delete;
 };
 
 }  // namespace kor::testing

@@ -6,7 +6,12 @@
 
 #include <QFontMetrics>
 #include <QPrinter>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -281,6 +286,30 @@ TEST_F(Printing, UnwritablePdfLeavesNothingBehind) {
     EXPECT_TRUE(WritePdf(QString::fromStdString(target.string()), report, &error));
     EXPECT_GT(fs::file_size(target), 3u);
     // Nothing but the PDF: no temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+
+    // A full disk (here a file size limit) loses the printer's writes without a word from Qt:
+    // the PDF is refused with the system's reason, in the user's language, and the file there
+    // stays as it was.
+    const kor::testing::GermanCatalogue german;
+    const std::string before = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool written = WritePdf(QString::fromStdString(target.string()), report, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.toStdString().find(std::strerror(EFBIG)), std::string::npos) << error.toStdString();
+    EXPECT_NE(error.toStdString().find(target.string() + " konnte nicht"), std::string::npos) << error.toStdString();
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 

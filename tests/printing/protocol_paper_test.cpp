@@ -40,18 +40,7 @@ using kor::testing::shellQuoted;
 [[maybe_unused]] ::testing::Environment* const kGui =
     ::testing::AddGlobalTestEnvironment(new kor::testing::GuiEnvironment);
 
-// The German catalogue the program starts with, for the length of a test.
-class GermanCatalogue {
-public:
-    GermanCatalogue() {
-        auto catalogue = std::make_shared<text::Catalogue>();
-        EXPECT_TRUE(catalogue->load(fs::path(KOR_BUILD_DATA_DIR) / "Deutsch.ini"));
-        text::setCurrentCatalogue(catalogue);
-    }
-    ~GermanCatalogue() { text::setCurrentCatalogue(nullptr); }
-    GermanCatalogue(const GermanCatalogue&) = delete;
-    GermanCatalogue& operator=(const GermanCatalogue&) = delete;
-};
+using kor::testing::GermanCatalogue;
 
 core::StructNode* add(core::StructNode& parent, int32_t type, const std::string& name,
                       std::initializer_list<const char*> records = {}) {
