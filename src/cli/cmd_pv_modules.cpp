@@ -84,7 +84,8 @@ int RunCatalogue(const Args& args) {
         for (const pv::TPV_Modul& m : read.modules) {
             modules.push_back({{"values", m.Values}, {"transfer", m.Transfer}});
         }
-        const nlohmann::json out = {{"file", file}, {"rejected", read.rejected}, {"modules", modules}};
+        const nlohmann::json out = {
+            {"file", file}, {"rejected", read.rejected}, {"rejectedRows", read.rejectedRows}, {"modules", modules}};
         std::cout << out.dump(2) << "\n";
         return kExitOk;
     }

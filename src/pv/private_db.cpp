@@ -40,6 +40,7 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
             read.modules.push_back(std::move(*module));
         } else {
             ++read.rejected;
+            read.rejectedRows.push_back(row + 1);
         }
     }
     return read;
@@ -57,7 +58,12 @@ std::vector<CatalogueMessage> CatalogueNotes(const CatalogueRead& read) {
         for (const std::string& cell : read.withoutValue) cells += (cells.empty() ? "" : ", ") + cell;
         notes.push_back({"msgPvDbNoStoredValue_50", cells});
     }
-    if (read.rejected > 0) notes.push_back({"msgPvDbOutOfRange_50", {}});
+    if (read.rejected > 0) {
+        // Named by row, so the user finds them in the workbook.
+        std::string rows;
+        for (const size_t row : read.rejectedRows) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
+        notes.push_back({"msgPvDbOutOfRange_50", text::TextWith("msgPvDbRows_35", {rows})});
+    }
     return notes;
 }
 

@@ -33,6 +33,7 @@
 #include "pv/pv_paths.h"
 #include "text/catalogue.h"
 #include "gui_test_main.h"
+#include "text/text_with.h"
 #include "main_window_sandbox.h"
 
 using kor::app::TfrmMainForm;
@@ -481,6 +482,8 @@ void ImportPvTest::moduleDialogListsAndEdits() {
     kor::app::TfrmPVModuls dialog;
     dialog.prepare(QStringLiteral(KOR_TEST_DATA_DIR "/pv/privat_db.xls").toStdString());
     QVERIFY(box_->prompter.saw(text("msgPvDbOutOfRange_50")));
+    // The rows are named as the spreadsheet numbers them.
+    QVERIFY(box_->prompter.saw(kor::text::TextWith("msgPvDbRows_35", {"4, 9"})));
     QCOMPARE(dialog.privateGrid()->rowCount(), 7);
     QCOMPARE(dialog.instrumentGrid()->rowCount(), 0);
     QVERIFY(dialog.button(QStringLiteral("btnCopyToInstr"))->isEnabled());
