@@ -208,11 +208,6 @@ std::string LocationText(std::string_view line) {
 
 int Percent(int done, int total) { return total > 0 ? static_cast<int>(100.0 / total * done + 0.5) : 0; }
 
-bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    core::AtomicFile out(file);
-    return out.open() && out.write(bytes) && out.commit();
-}
-
 }  // namespace
 
 MeasurementsRead DownloadMeasurements(Link& link, int count, int group) {
@@ -394,11 +389,10 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
 
     std::error_code folderError;
     std::filesystem::create_directories(context.resultsFolder, folderError);
-    if (!WriteFile(outcome.file, DownloadFileBytes({}, {}))) {
+    if (std::string failure; !WriteDownloadFile(outcome, DownloadFileBytes({}, {}), failure)) {
         link.delay(500ms);
         Finish(link, Dialect::A);
-        link.prompter().info(text::Text("msgWriteError_35"));
-        outcome.status = DownloadStatus::WriteFailed;
+        link.prompter().info(failure);
         return outcome;
     }
 
@@ -460,9 +454,8 @@ DownloadOutcome ResultsPath(Link& link, const ModelInfo& model, DownloadContext&
         link.prompter().info(ArrivedOf(static_cast<int>(read.records.size()), count) + " " +
                              text::Text("msgCorectRecData_35"));
     }
-    if (!WriteFile(outcome.file, DownloadFileBytes(structure, read.records))) {
-        link.prompter().info(text::Text("msgWriteError_35"));
-        outcome.status = DownloadStatus::WriteFailed;
+    if (std::string failure; !WriteDownloadFile(outcome, DownloadFileBytes(structure, read.records), failure)) {
+        link.prompter().info(failure);
         return outcome;
     }
     outcome.received = static_cast<int>(structure.entries.size());
@@ -483,6 +476,14 @@ void BeginDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& ou
     progress.setGaugeVisible(true);
     progress.setCancelVisible(true);
     progress.show(key);
+}
+
+bool WriteDownloadFile(DownloadOutcome& outcome, std::string_view bytes, std::string& failure) {
+    core::AtomicFile out(outcome.file);
+    if (out.open() && out.write(bytes) && out.commit()) return true;
+    failure = text::Text("msgWriteError_35") + "\n" + out.error();
+    outcome.status = DownloadStatus::WriteFailed;
+    return false;
 }
 
 bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome) {

@@ -63,6 +63,11 @@ DownloadOutcome DownloadFromInstrument(Link& link, ModelSelection& selection, Do
 // with its gauge at 0, Cancel and the text of key.
 void BeginDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome, std::string_view key);
 
+// Writes the download file (outcome.file) atomically. False when it cannot be written: the outcome
+// is WriteFailed and failure holds the message for the user, with the file and the system's
+// reason (told once the conversation with the instrument has ended).
+bool WriteDownloadFile(DownloadOutcome& outcome, std::string_view bytes, std::string& failure);
+
 // Reads the written download file (outcome.file) into outcome.project, as a project window
 // would; an unreadable file is shown and makes the outcome Failed.
 bool LoadDownloadFile(Link& link, DownloadContext& context, DownloadOutcome& outcome);

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "core/atomic_file.h"
 #include "instrument/download_older.h"
 #include "instrument/instrument_text.h"
 #include "text/text_with.h"
@@ -105,12 +104,10 @@ void StoreOlderDownload(Link& link, DownloadContext& context, DownloadOutcome& o
     }
     std::error_code folderError;
     std::filesystem::create_directories(context.resultsFolder, folderError);
-    core::AtomicFile out(outcome.file);
     const std::string bytes =
         DownloadFileBytes(structure, records, graphs ? kDownloadFileVersionWithGraphs : kDownloadFileVersion);
-    if (!(out.open() && out.write(bytes) && out.commit())) {
-        link.prompter().info(text::Text("msgWriteError_35"));
-        outcome.status = DownloadStatus::WriteFailed;
+    if (std::string failure; !WriteDownloadFile(outcome, bytes, failure)) {
+        link.prompter().info(failure);
         return;
     }
     outcome.received = static_cast<int>(structure.entries.size());

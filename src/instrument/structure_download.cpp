@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "core/atomic_file.h"
 #include "core/checklist_pieces.h"
 #include "core/file_text.h"
 #include "instrument/download_structure.h"
@@ -67,11 +66,6 @@ struct FileText {
         return out;
     }
 };
-
-bool WriteFile(const std::filesystem::path& file, const FileText& content) {
-    core::AtomicFile out(file);
-    return out.open() && out.write(content.bytes()) && out.commit();
-}
 
 enum class ListEnd { Complete, Failed, Cancelled };
 
@@ -228,11 +222,10 @@ DownloadOutcome DownloadWithStructure(Link& link, const ModelInfo& model, Downlo
     file.text = DownloadFileHead();
     std::error_code folderError;
     std::filesystem::create_directories(context.resultsFolder, folderError);
-    if (!WriteFile(outcome.file, file)) {
+    if (std::string failure; !WriteDownloadFile(outcome, file.bytes(), failure)) {
         link.delay(300ms);
         Finish(link);
-        link.prompter().info(text::Text("msgWriteError_35"));
-        outcome.status = DownloadStatus::WriteFailed;
+        link.prompter().info(failure);
         return outcome;
     }
 
@@ -269,9 +262,8 @@ DownloadOutcome DownloadWithStructure(Link& link, const ModelInfo& model, Downlo
     }
     Finish(link);
     // What arrived before a failure or Cancel is kept: the file holds every complete item.
-    if (!WriteFile(outcome.file, file)) {
-        link.prompter().info(text::Text("msgWriteError_35"));
-        outcome.status = DownloadStatus::WriteFailed;
+    if (std::string failure; !WriteDownloadFile(outcome, file.bytes(), failure)) {
+        link.prompter().info(failure);
         return outcome;
     }
     outcome.complete = complete && !outcome.cancelled;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include "instrument/download.h"
 #include "instrument/function_codes.h"
 #include "instrument/instrument_text.h"
+#include "text/catalogue.h"
 #include "text/text_with.h"
 #include "link_fixture.h"
 #include "results/rebuild.h"
@@ -490,12 +494,21 @@ TEST_F(DownloadTest, SilentInstrumentIsNotConnected) {
 }
 
 TEST_F(DownloadTest, UnwritableResultsFolderIsAWriteError) {
+    // The message names the file and the system's reason, in the user's language.
+    auto catalogue = std::make_shared<text::Catalogue>();
+    ASSERT_TRUE(catalogue->load(fs::path(KOR_BUILD_DATA_DIR) / "English.ini"));
+    text::setCurrentCatalogue(catalogue);
     start(Shipped("qt213_house.json"));
     fs::create_directories(folder.parent_path());
     { std::ofstream blocker(folder); }  // a file where the folder should be
     const DownloadOutcome outcome = download();
+    text::setCurrentCatalogue(nullptr);
     EXPECT_EQ(outcome.status, DownloadStatus::WriteFailed);
-    EXPECT_EQ(prompter.infos, std::vector<std::string>{text::Text("msgWriteError_35")});
+    ASSERT_EQ(prompter.infos.size(), 1U);
+    const std::string& told = prompter.infos.front();
+    EXPECT_TRUE(told.starts_with(catalogue->text("msgWriteError_35") + "\n")) << told;
+    EXPECT_NE(told.find((folder / "#DownLoad1#").string()), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENOTDIR)), std::string::npos) << told;
     EXPECT_EQ(simulator->commands().back(), "MEX");
 }
 
