@@ -121,14 +121,23 @@ std::size_t Link::waiting() {
     if (port_.isOpen()) {
         if (const std::size_t count = port_.bytesWaiting(); count > 0) received_ += port_.read(count);
     }
-    return received_.size();
+    return pending().size();
+}
+
+void Link::consume(std::size_t count) {
+    consumed_ += std::min(count, pending().size());
+    if (consumed_ == received_.size()) {
+        clearReceived();
+    } else if (consumed_ >= 4096 && 2 * consumed_ >= received_.size()) {
+        received_.erase(0, consumed_);
+        consumed_ = 0;
+    }
 }
 
 std::string Link::take(std::size_t count) {
     waiting();
-    count = std::min(count, received_.size());
-    std::string out = received_.substr(0, count);
-    received_.erase(0, count);
+    std::string out(pending().substr(0, count));
+    consume(out.size());
     return out;
 }
 
@@ -150,12 +159,12 @@ std::size_t Link::bytesWaiting() { return waiting(); }
 std::string Link::readAll() { return take(waiting()); }
 
 void Link::purge(bool receive, bool transmit) {
-    if (receive) received_.clear();
+    if (receive) clearReceived();
     if (port_.isOpen()) port_.purge(receive, transmit);
 }
 
 void Link::closePort() {
-    received_.clear();
+    clearReceived();
     port_.close();
 }
 
@@ -178,7 +187,7 @@ LinkResult Link::EnsurePortOpen() {
 
 bool Link::openQuietly() {
     if (port_.isOpen()) return true;
-    received_.clear();
+    clearReceived();
     if (port_.open(device_, baudRate_)) return true;
     port_.close();
     return false;
@@ -287,13 +296,14 @@ LinkResult Link::ReadReplyLine(std::string& line, double timeoutUnits) {
             continue;
         }
         // Whatever has arrived is taken at once, up to the CR or one byte past the longest line.
-        const std::size_t cr = received_.find(kCR);
+        const std::string_view arrived = pending();
+        const std::size_t cr = arrived.find(kCR);
         const std::size_t length =
-            std::min(cr == std::string::npos ? received_.size() : cr, kMaxReplyLine + 1 - line.size());
+            std::min(cr == std::string_view::npos ? arrived.size() : cr, kMaxReplyLine + 1 - line.size());
         const std::size_t firstNew = line.size();
-        line.append(received_, 0, length);
+        line.append(arrived.substr(0, length));
         const bool ended = length == cr;
-        received_.erase(0, ended ? length + 1 : length);
+        consume(ended ? length + 1 : length);
         if (line.size() > kMaxReplyLine) {
             // Longer than any record: a stream, not a reply (and the slow-line limit never ends it).
             // What is kept of it stays within the longest line.

@@ -115,7 +115,17 @@ private:
     int baudRate_ = 9600;
     bool debug_ = false;
     core::TInstrumentData instrument_;
-    std::string received_;  // taken from the port, not yet consumed
+    // Taken from the port; the first consumed_ bytes have been consumed. Consuming moves the
+    // offset and the buffer is compacted now and then, so a reader that takes one byte at a time
+    // while the port keeps delivering does not shift the whole buffer for every byte.
+    std::string received_;
+    std::size_t consumed_ = 0;
+    std::string_view pending() const { return std::string_view(received_).substr(consumed_); }
+    void consume(std::size_t count);
+    void clearReceived() {
+        received_.clear();
+        consumed_ = 0;
+    }
     std::string replyBuffer_;
 };
 
