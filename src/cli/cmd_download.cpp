@@ -5,14 +5,15 @@
 // and every exit but a complete download says why on one line of stderr.
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_common.h"
@@ -20,8 +21,8 @@
 #include "commands.h"
 #include "core/item_kind.h"
 #include "core/project_lock.h"
-#include "core/protocol_seal.h"
 #include "core/project_writer.h"
+#include "core/protocol_seal.h"
 #include "instrument/download.h"
 #include "instrument/download_merge.h"
 #include "instrument/link.h"
@@ -109,14 +110,12 @@ int MeasurementsIn(const core::Project& project) {
     return n;
 }
 
-// The completed objects of project that the download below downloadedTop would add to, by name:
-// adding changes what their seal covers, which the program asks about first.
-std::string CompletedObjectsReached(core::Project& project, const core::StructNode& downloadedTop) {
-    const instrument::DownloadMerge plan = instrument::PlanDownloadMerge(project.tree.top(), downloadedTop);
+// The completed objects the merge would add to, by name: adding changes what their seal covers,
+// which the program asks about first.
+std::string CompletedObjectsReached(const instrument::DownloadMerge& plan) {
     std::vector<const core::StructNode*> objects;
     for (const instrument::MergeInsertion& insertion : plan.insertions) {
-        const core::StructNode* object = insertion.parent;
-        while (object && object->data().Type != core::kind::Object) object = object->parent();
+        const core::StructNode* object = core::objectOf(insertion.parent);
         if (object && core::sealOf(*object) && std::find(objects.begin(), objects.end(), object) == objects.end())
             objects.push_back(object);
     }
@@ -255,9 +254,10 @@ int runDownload(const Args& args) {
     bool written = false;
     bool keepWorkFolder = false;
     instrument::MergeCounts merged;
-    const std::string completed = outcome.project && into && !options.force
-                                      ? CompletedObjectsReached(into->project, outcome.project->tree.top())
-                                      : std::string();
+    // What a download into an existing project adds, planned once: looked at, then carried out.
+    instrument::DownloadMerge plan;
+    if (outcome.project && into) plan = instrument::PlanDownloadMerge(into->project.tree.top(), outcome.project->tree.top());
+    const std::string completed = options.force ? std::string() : CompletedObjectsReached(plan);
     if (!completed.empty()) {
         // The project is left as it was; what arrived stays where the user can still take it.
         keepWorkFolder = true;
@@ -270,7 +270,7 @@ int runDownload(const Args& args) {
         // instrument downloaded twice leaves it as it was.
         bool changed = true;
         if (into) {
-            merged = instrument::MergeDownload(into->project, outcome.project->tree.top());
+            merged = instrument::ApplyDownloadMerge(into->project, std::move(plan));
             project = &into->project;
             changed = merged.added > 0;
         }

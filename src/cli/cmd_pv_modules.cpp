@@ -85,7 +85,7 @@ int RunCatalogue(const Args& args) {
             modules.push_back({{"values", m.Values}, {"transfer", m.Transfer}});
         }
         const nlohmann::json out = {
-            {"file", file}, {"rejected", read.rejected}, {"rejectedRows", read.rejectedRows}, {"modules", modules}};
+            {"file", file}, {"rejected", read.rejectedRows.size()}, {"rejectedRows", read.rejectedRows}, {"modules", modules}};
         std::cout << out.dump(2) << "\n";
         return kExitOk;
     }

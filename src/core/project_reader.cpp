@@ -577,8 +577,7 @@ private:
         if (!more && any) warn(kEndsInItemKey, lines_.number(), item.Name, {std::to_string(item.ID)});
         // Which result lines a save keeps depends on the function records (resultLineKept). A
         // block cut off (warned about above) is not judged by what it lost.
-        const bool records = std::any_of(fpString_.begin(), fpString_.end(),
-                                         [](const std::string& record) { return isFunctionRecord(record); });
+        const bool records = hasFunctionRecord(fpString_);
         for (const BlockLine& l : blockNotKept_) {
             if (more && (!records || !l.keptBesideRecords)) noteNotKept(l.raw, l.number);
         }

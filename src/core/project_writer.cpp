@@ -141,8 +141,7 @@ void writeHead(Output& out, const Project& project) {
 }
 
 void writeResultLines(Output& out, const TStructItemData& item, const WriteOptions& options) {
-    if (std::none_of(item.FP_String.begin(), item.FP_String.end(),
-                     [](const std::string& record) { return isFunctionRecord(record); })) {
+    if (!hasFunctionRecord(item.FP_String)) {
         for (const auto& line : item.ResText) {
             if (resultLineKept(line, false)) out.line("ResText: ", line);
         }
@@ -251,6 +250,10 @@ bool writeAll(Project& project, const WriteOptions& options, const std::function
 }  // namespace
 
 bool isFunctionRecord(std::string_view line) { return startsWith(line, "F"); }
+
+bool hasFunctionRecord(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return isFunctionRecord(line); });
+}
 
 bool resultLineKept(std::string_view line, bool besideRecords) {
     return startsWith(line, "X") || (besideRecords && (startsWith(line, "D") || startsWith(line, "A")));

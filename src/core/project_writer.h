@@ -37,6 +37,8 @@ int defaultFirstFunctionCode(const TStructItemData& item);
 
 // A function record as a save keeps it: a line of the item's "FP_String" list beginning with "F".
 bool isFunctionRecord(std::string_view line);
+// Whether any of an item's "FP_String" lines is a function record.
+bool hasFunctionRecord(const std::vector<std::string>& lines);
 
 // Whether a save keeps a result line of an item without function records (besideRecords false):
 // only markup lines ("X…"); or of an item with them: markup lines (the presentation lines among

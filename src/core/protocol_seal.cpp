@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_text.h"
+#include "core/item_kind.h"
 #include "core/project_writer.h"
 #include "core/seal_lines.h"
 #include "core/sha256.h"
@@ -58,6 +59,13 @@ void completeInspection(StructNode& object, std::string completedAt, std::string
 const ProtocolSeal* sealOf(const StructNode& object) {
     const auto& pages = object.data().DE;
     return pages && !pages->Seal.empty() ? &pages->Seal : nullptr;
+}
+
+StructNode* objectOf(const StructNode* node) {
+    for (auto* p = const_cast<StructNode*>(node); p; p = p->parent()) {
+        if (p->data().Type == kind::Object) return p;
+    }
+    return nullptr;
 }
 
 SealState checkSeal(const StructNode& object) {

@@ -45,6 +45,9 @@ enum class SealState {
 SealState checkSeal(const StructNode& object);
 // The seal of the object; null when it was never completed.
 const ProtocolSeal* sealOf(const StructNode& object);
+// The object whose inspection covers node: the nearest object at or above it; null when there is
+// none (or node is null).
+StructNode* objectOf(const StructNode* node);
 
 // The current local date and time as a completion stamp: "YYYY-MM-DD HH:MM:SS".
 std::string sealTimeNow();

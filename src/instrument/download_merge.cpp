@@ -130,7 +130,10 @@ void PrepareInsertion(core::Project& project, StructNode& subtree) {
 }
 
 MergeCounts MergeDownload(core::Project& project, const StructNode& downloadedTop) {
-    DownloadMerge plan = PlanDownloadMerge(project.tree.top(), downloadedTop);
+    return ApplyDownloadMerge(project, PlanDownloadMerge(project.tree.top(), downloadedTop));
+}
+
+MergeCounts ApplyDownloadMerge(core::Project& project, DownloadMerge plan) {
     for (MergeInsertion& insertion : plan.insertions) {
         PrepareInsertion(project, *insertion.subtree);
         insertion.parent->insertChild(std::move(insertion.subtree));

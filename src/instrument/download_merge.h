@@ -40,8 +40,10 @@ struct MergeCounts {
     int alreadyThere = 0;
 };
 
-// Plans the merge and carries it out: the inserted items take fresh IDs from the project's
-// counter. The modified flag is set when something was added.
+// Carries out a plan of PlanDownloadMerge on the project it was made for: the inserted items take
+// fresh IDs from the project's counter. The modified flag is set when something was added.
+MergeCounts ApplyDownloadMerge(core::Project& project, DownloadMerge plan);
+// Plans the merge and carries it out.
 MergeCounts MergeDownload(core::Project& project, const core::StructNode& downloadedTop);
 
 // Gives the items of an insertion fresh IDs from the project's counter and the attachment marker

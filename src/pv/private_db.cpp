@@ -39,7 +39,6 @@ CatalogueRead ReadPrivateDb(const fs::path& workbook) {
         if (std::optional<TPV_Modul> module = ModuleFromRow(cells)) {
             read.modules.push_back(std::move(*module));
         } else {
-            ++read.rejected;
             read.rejectedRows.push_back(row + 1);
         }
     }
@@ -58,7 +57,7 @@ std::vector<CatalogueMessage> CatalogueNotes(const CatalogueRead& read) {
         for (const std::string& cell : read.withoutValue) cells += (cells.empty() ? "" : ", ") + cell;
         notes.push_back({"msgPvDbNoStoredValue_50", cells});
     }
-    if (read.rejected > 0) {
+    if (!read.rejectedRows.empty()) {
         // Named by row, so the user finds them in the workbook.
         std::string rows;
         for (const size_t row : read.rejectedRows) rows += (rows.empty() ? "" : ", ") + std::to_string(row);

@@ -17,8 +17,8 @@ enum class CatalogueStatus { Read, Missing, Unreadable };
 struct CatalogueRead {
     CatalogueStatus status = CatalogueStatus::Unreadable;
     std::vector<TPV_Modul> modules;  // the accepted rows, in workbook order
-    int rejected = 0;                // rows that failed a rejecting check
-    std::vector<size_t> rejectedRows;  // their row numbers as the spreadsheet shows them (from 1)
+    // Rows that failed a rejecting check, by their numbers as the spreadsheet shows them (from 1).
+    std::vector<size_t> rejectedRows;
     // Formula cells ("H3") whose workbook stores no value for them; their rows are not read
     // (and not counted as rejected: their values are unknown, not out of range).
     std::vector<std::string> withoutValue;

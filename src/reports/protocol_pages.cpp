@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/protocol_seal.h"
 #include "reports/protocol_data.h"
 #include "reports/structure_layout.h"
 
@@ -111,10 +112,7 @@ core::StructNode* protocolObject(core::StructTree& tree, core::StructNode* selec
         core::StructNode* second = tree.top().child(0);
         return second->data().Type == kind::Object ? second : nullptr;
     }
-    for (core::StructNode* p = selected->parent(); p; p = p->parent()) {
-        if (p->data().Type == kind::Object) return p;
-    }
-    return nullptr;
+    return core::objectOf(selected->parent());
 }
 
 int32_t numberItems(core::StructTree& tree) {

@@ -57,8 +57,7 @@ bool IsPresentationLine(std::string_view line) {
 }
 
 bool RebuildPresentation(core::TStructItemData& item, TResultsData& buffer, const PresentationContext& context) {
-    if (std::none_of(item.FP_String.begin(), item.FP_String.end(),
-                     [](const std::string& record) { return core::isFunctionRecord(record); })) {
+    if (!core::hasFunctionRecord(item.FP_String)) {
         item.L1Count = countHeadings(item.ResText);
         return false;
     }

@@ -78,8 +78,8 @@ TEST(ModuleRow, TransferTextJoinsTheNonEmptyCells) {
 TEST(PrivateDb, ReadsAWorkbookWrittenByAnotherProgram) {
     const CatalogueRead read = ReadPrivateDb(fs::path(KOR_TEST_DATA_DIR) / "pv" / "privat_db.xls");
     ASSERT_EQ(read.status, CatalogueStatus::Read) << read.detail;
-    EXPECT_EQ(read.rejected, 2);  // "Pmax over" and "No Uoc"; the empty row is no module
-    EXPECT_EQ(read.rejectedRows, (std::vector<size_t>{4, 9}));  // as the spreadsheet numbers them
+    // "Pmax over" and "No Uoc", as the spreadsheet numbers their rows; the empty row is no module.
+    EXPECT_EQ(read.rejectedRows, (std::vector<size_t>{4, 9}));
     std::vector<std::string> names;
     for (const TPV_Modul& m : read.modules) names.push_back(m.name());
     const std::vector<std::string> expected = {"Mono 250",    "Pmax edge", "No NOCT",

@@ -43,7 +43,7 @@ TEST(WorkbookFormats, FormulaCellsGiveTheirStoredValuesInEveryFormat) {
     for (const Case& c : cases) {
         const CatalogueRead read = ReadPrivateDb(kWorkbooks / c.file);
         ASSERT_EQ(read.status, CatalogueStatus::Read) << c.file << ": " << read.detail << " " << read.detailValue;
-        EXPECT_EQ(read.rejected, 0) << c.file;
+        EXPECT_EQ(read.rejectedRows.size(), 0U) << c.file;
         ASSERT_EQ(read.modules.size(), c.textResult != nullptr ? 3U : 2U) << c.file;
         EXPECT_EQ(read.modules[1].name(), "Formula Impp") << c.file;
         EXPECT_EQ(read.modules[1].value(8), "8.28") << c.file;
@@ -85,7 +85,7 @@ TEST(WorkbookFormats, AFormulaWithoutStoredValueIsNamedNotCalledOutOfRange) {
     const CatalogueRead read = ReadPrivateDb(kWorkbooks / "formula_without_value.xlsx");
     ASSERT_EQ(read.status, CatalogueStatus::Read) << read.detail;
     EXPECT_EQ(names(read), (std::vector<std::string>{"Mono 250", "Mono 300"}));
-    EXPECT_EQ(read.rejected, 0);
+    EXPECT_EQ(read.rejectedRows.size(), 0U);
     EXPECT_EQ(read.withoutValue, std::vector<std::string>{"H3"});
     EXPECT_EQ(CatalogueNotes(read), (std::vector<CatalogueMessage>{{"msgPvDbNoStoredValue_50", "H3"}}));
 }

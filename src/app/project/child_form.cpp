@@ -529,7 +529,7 @@ void TfrmChildForm::onNameEdited(const QString& name) {
     model_->nodeChanged(n);
     const int32_t k = n->data().Type;
     names().adoptName(k, name.toStdString());
-    if (renameTouchesProtocol(k)) de::refreshObjects({de::objectOf(n)});
+    if (renameTouchesProtocol(k)) de::refreshObjects({kor::core::objectOf(n)});
     afterChange(new RecordEditCommand(*undoContext_, undoText("undoRename_15", n), before.changes(project_.tree.top()),
                                       n, RecordEditCommand::Name));
 }
@@ -906,7 +906,7 @@ bool TfrmChildForm::acceptsDrop(const TfrmChildForm* source, StructNode* dragged
 }
 
 bool TfrmChildForm::mayChangeWithin(const StructNode* node) {
-    const StructNode* object = node ? de::objectOf(node) : nullptr;
+    const StructNode* object = kor::core::objectOf(node);
     if (!object || !kor::core::sealOf(*object) || changeConfirmedIds_.count(object->data().ID) > 0) return true;
     const std::string question = kor::reports::changeCompletedQuestion(*object);
     if (prompter_.question(question, kor::text::Text("mbcWarning_20"), Buttons::YesNo) != Answer::Yes) return false;
@@ -919,7 +919,7 @@ void TfrmChildForm::giveAway(StructNode* node) {
     const RecordSnapshot before(project_.tree.top(), {}, false);
     StructNode* formerParent = node->parent();
     const size_t formerRow = node->row();
-    StructNode* object = de::objectOf(node);
+    StructNode* object = kor::core::objectOf(node);
     noteRemoved(*node);
     std::unique_ptr<StructNode> taken = model_->takeNode(node);
     if (object) de::refreshObjects({object});
@@ -941,7 +941,7 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
     StructNode* const fromParent = dragged->parent();
     const size_t fromRow = dragged->row();
     StructNode* formerParent = fromParent;
-    StructNode* oldObject = de::objectOf(dragged);
+    StructNode* oldObject = kor::core::objectOf(dragged);
     const QString what = undoText("undoMove_15", dragged);
     // A drop renumbers every item: the snapshot keeps every kind and number.
     const RecordSnapshot before(project_.tree.top(), {dragged}, true);
@@ -1003,7 +1003,7 @@ void TfrmChildForm::dropItem(TfrmChildForm* source, StructNode* dragged, StructN
         }
     }
     de::renumber(project_.tree);
-    de::refreshObjects({oldObject, de::objectOf(target)});
+    de::refreshObjects({oldObject, kor::core::objectOf(target)});
     // Measurements dropped into a new structure bring its result table along.
     if (resultSide_->isHidden() && containsMeasurement(project_.tree.top())) resultSide_->show();
     refreshViews();

@@ -9,6 +9,7 @@
 #include "app/project/structure_model.h"
 #include "app/project/undo_commands.h"
 #include "core/item_kind.h"
+#include "core/protocol_seal.h"
 #include "core/tree_edit.h"
 #include "text/catalogue.h"
 
@@ -44,7 +45,7 @@ std::optional<kor::instrument::MergeCounts> TfrmChildForm::mergeDownloadFile(
     for (kor::instrument::MergeInsertion& insertion : plan.insertions) {
         kor::instrument::PrepareInsertion(project_, *insertion.subtree);
         arrived.push_back(model_->insertNode(insertion.parent, std::move(insertion.subtree)));
-        StructNode* object = de::objectOf(arrived.back());
+        StructNode* object = kor::core::objectOf(arrived.back());
         if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
     }
     de::renumber(project_.tree);

@@ -19,13 +19,6 @@ bool isCircuit(int32_t k) { return kor::reports::isCircuitKind(k); }
 
 StructNode* nearestBlock(const StructNode& node) { return kor::reports::nearestBlock(node); }
 
-StructNode* objectOf(const StructNode* node) {
-    for (auto* p = const_cast<StructNode*>(node); p; p = p->parent()) {
-        if (p->data().Type == kind::Object) return p;
-    }
-    return nullptr;
-}
-
 int32_t largestShowIndex(const StructTree& tree) {
     int32_t largest = 0;
     tree.top().forEach([&](const StructNode& n) { largest = std::max(largest, n.data().ShowIndex.DE); });

@@ -14,8 +14,6 @@ bool hasProtocol(const kor::core::StructNode& node);
 bool isCircuit(int32_t kind);
 // The nearest BLOCK above node (node itself not counted); null when there is none.
 kor::core::StructNode* nearestBlock(const kor::core::StructNode& node);
-// The nearest OBJECT at or above node; null when there is none.
-kor::core::StructNode* objectOf(const kor::core::StructNode* node);
 int32_t largestShowIndex(const kor::core::StructTree& tree);
 
 // A new item stands in the tree: a BLOCK under an item with protocol data gets protocol data and
